@@ -2,6 +2,7 @@
 // CCriticalLock; and the construction of lazily built process-wide singletons.
 #pragma once
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -81,16 +82,16 @@ public:
     {
         {
             CCriticalLock lock(GetSingletonLock());
-            if (!(s_Guard & 1)) {
+            if (!(s_Guard.load(std::memory_order_relaxed) & 1)) {
                 new (s_CreationLock) CCriticalSection;
-                s_Guard |= 1;
+                s_Guard.fetch_or(1, std::memory_order_relaxed);
                 std::atexit(&DestroyCreationLock);
             }
         }
         CCriticalLock lock(CreationLock());
-        if (!(s_Guard & 2)) {
+        if (!(s_Guard.load(std::memory_order_relaxed) & 2)) {
             new (s_Object) T;
-            s_Guard |= 2;
+            s_Guard.fetch_or(2, std::memory_order_relaxed);
             std::atexit(&DestroyObject);
         }
         return Object();
@@ -104,5 +105,8 @@ private:
 
     alignas(CCriticalSection) static inline unsigned char s_CreationLock[sizeof(CCriticalSection)];
     alignas(T) static inline unsigned char s_Object[sizeof(T)];
-    static inline unsigned char s_Guard = 0;
+    // Bit 0: creation lock built (tested and set under the singleton lock); bit 1: object built
+    // (under the creation lock). The two bits share one byte but are guarded by different locks, so
+    // the byte is atomic: a plain byte would be a data race between the two steps.
+    static inline std::atomic<unsigned char> s_Guard{0};
 };

@@ -105,35 +105,36 @@ void CTimerThread::_DeleteRemovedTimers()
 
 void CTimerThread::Run()
 {
-    while (IsRunning()) {
-        DWORD wait = IdlePassInterval;
-        {
-            CCriticalLock lock(&m_TimerLock);
-            _DeleteRemovedTimers();
-            // Callbacks may append timers while this runs; appending leaves the iterator valid and the
-            // new timers are visited later in this pass.
-            for (auto it = m_Timers.begin(); it != m_Timers.end(); ++it) {
-                TimerEntry& timer = **it;
-                if (!timer.alive || timer.paused) continue;  // removed during this pass: never fires again
-                const DWORD now = timeGetTime();
-                const DWORD elapsed = now - timer.lastTime;
-                const DWORD period = timer.firedCount == 0 ? timer.firstDelay : timer.interval;
-                if (elapsed < period) {
-                    if (period - elapsed <= wait) wait = BusyPassInterval;
-                    continue;
-                }
-                timer.lastTime = now;
-                timer.callback->Invoke();
-                ++timer.firedCount;
-                if (timer.repeatCount != 0 && timer.repeatCount == static_cast<DWORD>(timer.firedCount)) {
-                    RemoveTimer(timer.id);
-                    continue;
-                }
-                const DWORD since = timeGetTime() - timer.lastTime;
-                if (since >= timer.interval || timer.interval - since <= IdlePassInterval) wait = BusyPassInterval;
-            }
-            _DeleteRemovedTimers();
+    while (IsRunning()) Sleep(_RunPass());
+}
+
+DWORD CTimerThread::_RunPass()
+{
+    DWORD wait = IdlePassInterval;
+    CCriticalLock lock(&m_TimerLock);
+    _DeleteRemovedTimers();
+    // Callbacks may append timers while this runs; appending leaves the iterator valid and the new
+    // timers are visited later in this pass.
+    for (auto it = m_Timers.begin(); it != m_Timers.end(); ++it) {
+        TimerEntry& timer = **it;
+        if (!timer.alive || timer.paused) continue;  // removed during this pass: never fires again
+        const DWORD now = timeGetTime();
+        const DWORD elapsed = now - timer.lastTime;
+        const DWORD period = timer.firedCount == 0 ? timer.firstDelay : timer.interval;
+        if (elapsed < period) {
+            if (period - elapsed <= wait) wait = BusyPassInterval;
+            continue;
         }
-        Sleep(wait);
+        timer.lastTime = now;
+        timer.callback->Invoke();
+        ++timer.firedCount;
+        if (timer.repeatCount != 0 && timer.repeatCount == static_cast<DWORD>(timer.firedCount)) {
+            RemoveTimer(timer.id);
+            continue;
+        }
+        const DWORD since = timeGetTime() - timer.lastTime;
+        if (since >= timer.interval || timer.interval - since <= IdlePassInterval) wait = BusyPassInterval;
     }
+    _DeleteRemovedTimers();
+    return wait;
 }

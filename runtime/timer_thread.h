@@ -58,6 +58,8 @@ protected:
 
     // Deletes the entries no longer alive, with their callbacks. Timer lock held.
     void _DeleteRemovedTimers();
+    // One pass over every timer under the timer lock; answers how long to sleep before the next.
+    DWORD _RunPass();
 
     std::list<TimerEntry*> m_Timers;
     DWORD m_IdCounter = 1;  // the last id handed out

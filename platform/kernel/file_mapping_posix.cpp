@@ -141,7 +141,7 @@ HANDLE OpenNamed(MappingRegistry& registry, const std::string& name, bool create
 {
     platform::named::CreationGuard guard;
     if (!guard.IsHeld()) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(guard.TimedOut() ? ERROR_TIMEOUT : ERROR_ACCESS_DENIED);
         return nullptr;
     }
     const std::string encoded = platform::named::EncodeName(name, "");

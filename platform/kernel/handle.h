@@ -27,6 +27,9 @@ inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 inline constexpr DWORD STILL_ACTIVE = 259;
 
+// A peer stalled inside a step that is waited for only a bounded time.
+inline constexpr DWORD ERROR_TIMEOUT = 1460;
+
 // Closes one handle of any kernel object; FALSE with ERROR_INVALID_HANDLE for an unknown handle.
 BOOL CloseHandle(HANDLE handle);
 

@@ -4,10 +4,10 @@
 // processes; a holder process that dies releases it. Names may hold any bytes and be of any length.
 #pragma once
 
+#include "platform/kernel/handle.h"
 #include "platform/types.h"
 
 inline constexpr DWORD ERROR_NOT_OWNER = 288;
-inline constexpr DWORD ERROR_TIMEOUT = 1460;
 
 // A handle, with the last error ERROR_ALREADY_EXISTS when another handle (of this or another process)
 // has the name open: then initialOwner is ignored and the caller does not own it; otherwise the last

@@ -158,7 +158,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name)
 
     platform::named::CreationGuard guard;
     if (!guard.IsHeld()) {
-        SetLastError(platform::named::RuntimeFolder().empty() ? ERROR_ACCESS_DENIED : ERROR_TIMEOUT);
+        SetLastError(guard.TimedOut() ? ERROR_TIMEOUT : ERROR_ACCESS_DENIED);
         return nullptr;
     }
     const std::string base = platform::named::EncodeName(name, "");

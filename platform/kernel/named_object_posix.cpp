@@ -92,7 +92,10 @@ int OpenLockFile(const std::string& fileName)
     const std::string& folder = RuntimeFolder();
     if (folder.empty()) return -1;
     const std::string path = folder + "/" + fileName;
-    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int file = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A cleaner of temporary folders may have removed the folder during the run: make it again.
+    if (file < 0 && errno == ENOENT && MakePrivateFolder(folder))
+        file = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0) return -1;
     struct stat st{};
     if (fstat(file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
@@ -117,7 +120,11 @@ CreationGuard::CreationGuard()
             m_File = file;
             return;
         }
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kGuardTimeoutMs) break;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (waited >= kGuardTimeoutMs) {
+            m_TimedOut = true;
+            break;
+        }
         timespec millisecond{0, 1000000L};
         nanosleep(&millisecond, nullptr);
     }

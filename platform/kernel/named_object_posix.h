@@ -36,9 +36,11 @@ public:
     CreationGuard(const CreationGuard&) = delete;
     CreationGuard& operator=(const CreationGuard&) = delete;
     bool IsHeld() const { return m_File >= 0; }
+    bool TimedOut() const { return m_TimedOut; }
 
 private:
     int m_File = -1;
+    bool m_TimedOut = false;
 };
 
 // Under the guard: opens the presence file, tells whether any other party has it open, and keeps a

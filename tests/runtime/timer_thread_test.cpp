@@ -234,6 +234,7 @@ TEST_F(TimerThreadTest, ACallbackCanReplaceItsOwnTimer)
     std::atomic<int> secondCalls{0}, firstDestroyed{0};
     firstId = m_Timers->AddTimer(new Replacer(m_Timers.get(), firstId, secondId, secondCalls, firstDestroyed), 10, 10, 0);
     SetNowAndSync(1010);
+    SyncPass();  // the marker fired inside the pass; this one starts only after that pass has ended
     EXPECT_NE(secondId, 0u);
     EXPECT_NE(secondId, firstId);
     EXPECT_EQ(firstDestroyed, 1);  // deleted at the end of the pass that removed it

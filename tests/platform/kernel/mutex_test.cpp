@@ -150,8 +150,9 @@ TEST(Mutexes, LockFilesArePrivateAndLiveInTheRuntimeFolder)
     CloseHandle(mutex);
     EXPECT_NE(stat((base + ".mutex").c_str(), &st), 0);
     EXPECT_NE(stat((base + ".mutex-open").c_str(), &st), 0);
-    unlink((platform::named::RuntimeFolder() + "/guard.lock").c_str());
-    rmdir(platform::named::RuntimeFolder().c_str());
+    const std::string mine = std::string(folder) + "/zantorie";  // never the folder other tests share
+    unlink((mine + "/guard.lock").c_str());
+    rmdir(mine.c_str());
     rmdir(folder);
 }
 

@@ -1,6 +1,7 @@
 // The shell: common controls, opening documents, special folders and folder browsing.
 #pragma once
 
+#include "platform/com/com.h"
 #include "platform/types.h"
 #include "platform/user/message.h"
 
@@ -31,19 +32,15 @@ using LPCITEMIDLIST = const ITEMIDLIST*;
 
 // The shell's allocator, through which item lists are freed. It is one process-wide object whose
 // reference count never frees it.
-class IMalloc {
+inline constexpr IID IID_IMalloc = {0x00000002, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+class IMalloc : public IUnknown {
 public:
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
     virtual void* Alloc(SIZE_T size) = 0;
     virtual void* Realloc(void* block, SIZE_T size) = 0;
     virtual void Free(void* block) = 0;
     virtual SIZE_T GetSize(void* block) = 0;
     virtual int DidAlloc(void* block) = 0;
     virtual void HeapMinimize() = 0;
-
-protected:
-    virtual ~IMalloc() = default;
 };
 using LPMALLOC = IMalloc*;
 HRESULT SHGetMalloc(LPMALLOC* allocator);

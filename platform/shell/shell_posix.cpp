@@ -16,6 +16,12 @@ namespace {
 // The allocator of item lists: the C heap, with a size header so that GetSize can answer.
 class CShellMalloc final : public IMalloc {
 public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = (iid == IID_IUnknown || iid == IID_IMalloc) ? this : nullptr;
+        return *object ? S_OK : E_NOINTERFACE;
+    }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
     void* Alloc(SIZE_T size) override

@@ -33,11 +33,16 @@ bool IsExecutableFile(const std::string& host)
 bool FindProgram(const std::string& name, std::string& host, DWORD& error)
 {
     error = ERROR_FILE_NOT_FOUND;
+    std::string local;
+    const bool mapped = platform::ToHostPath(name.c_str(), local);
+    if (mapped && IsExecutableFile(local)) {
+        host = local;
+        return true;
+    }
     const bool bare = name.find_first_of("\\/:") == std::string::npos;
-    if (platform::ToHostPath(name.c_str(), host) && IsExecutableFile(host)) return true;
     if (bare && platform::FindInPath(ToUtf8(name), host)) return true;
     struct stat st {};
-    if (!bare && stat(host.c_str(), &st) == 0) error = ERROR_ACCESS_DENIED;  // there, but not a program
+    if (mapped && stat(local.c_str(), &st) == 0) error = ERROR_ACCESS_DENIED;  // there, but not a program
     return false;
 }
 

@@ -56,7 +56,8 @@ namespace platform {
 // The non-null instance handle of the program.
 HINSTANCE GetProgramInstance();
 
-// What GetCommandLineA answers. Until set, it is built from the process's own arguments.
+// What GetCommandLineA answers (pointers it gave before become invalid). Until set, it is built
+// from the process's own arguments.
 void SetCommandLine(const std::string& commandLine);
 // The executable's file name (no folder). Until set, the name of the running executable.
 void SetProgramFileName(const std::string& fileName);

@@ -34,8 +34,6 @@ struct PROCESS_INFORMATION {
 };
 using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 
-inline constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
-
 // The program is applicationName, else argument 0 of the command line: a path (internal form,
 // converted with platform::ToHostPath) or a bare name, looked for in the current directory and
 // then in PATH. The arguments are argument 0 and the rest of the command line as Windows splits

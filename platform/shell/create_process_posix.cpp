@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
+
 std::string ToUtf8(const std::string& text)
 {
     std::string converted;

@@ -90,6 +90,7 @@ TEST(Path, SplittingFileNames)
         {"C:\\file.txt", "file", "txt", "C:", "file.txt"},
         {"C:file.txt", "file", "txt", "C:", "file.txt"},
         {"\\file", "file", "", "\\", "file"},
+        {"\\\\x", "x", "", "\\\\", "x"},                            // a folder of separators stays whole
         {"\\\\srv\\share\\f.x", "f", "x", "\\\\srv\\share", "f.x"},
         {"a.b\\c", "c", "", "a.b", "c"},
         {"x.tar.gz", "x.tar", "gz", "", "x.tar.gz"},
@@ -119,6 +120,7 @@ TEST(Path, DriveRoots)
 TEST_F(PathTest, FullPaths)
 {
     EXPECT_EQ(GetFullPath("C:/a//b"), "C:\\a\\b");
+    EXPECT_EQ(GetFullPath("C:\\\x95\x5C\\\\b"), "C:\\\x95\x5C\\b");  // the trail byte 0x5C is no backslash
     EXPECT_EQ(GetFullPath("scr\\a.txt"), dataWindows + "\\scr\\a.txt");
     EXPECT_EQ(GetFullPath("..\\x"), GetParentPath(dataWindows) + "\\x");
     // Relative paths that resolve to more than MAX_PATH bytes give nothing rather than a cut path.

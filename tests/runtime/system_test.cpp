@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/kernel/folders.h"
 #include "platform/shell/shell.h"
 #include "runtime/path.h"
+#include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -207,12 +206,7 @@ TEST_F(SystemToolsTest, ShellExecuteFileOpensWithXdgOpen)
     EXPECT_TRUE(ShellExecuteFile(nullptr, "readme.txt", "open"));
     // The tool runs on its own: wait (generously) until it has recorded what it was given.
     const std::string expected = (root / "game" / "readme.txt").string() + "\n";
-    std::string seen;
-    for (int i = 0; i < 1000 && seen != expected; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        seen = Recorded("xdg-open");
-    }
-    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return Recorded("xdg-open") == expected; })) << Recorded("xdg-open");
 }
 
 }  // namespace

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/kernel/error.h"
 #include "platform/kernel/folders.h"
@@ -16,6 +14,7 @@
 #include "platform/kernel/process.h"
 #include "platform/shell/create_process.h"
 #include "platform/shell/dialogs.h"
+#include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -55,9 +54,7 @@ protected:
     // For tools that run on their own: waits (generously) until the record appears.
     std::string WaitForRecord(const std::string& name)
     {
-        for (int i = 0; i < 1000 && !fs::exists(root / (name + ".args")); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        testing_support::WaitUntil([&] { return fs::exists(root / (name + ".args")); });
         return Recorded(name);
     }
 

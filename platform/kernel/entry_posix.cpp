@@ -100,7 +100,7 @@ int RunWinMain(int argc, char** argv, WinMainFunction winMain, const char* defau
     std::string data;
     if (!options.dataDir.empty()) {
         if (!IsDirectory(options.dataDir)) {
-            std::fprintf(stderr, "%s: the data folder \"%s\" does not exist\n", program.c_str(), options.dataDir.c_str());
+            std::fprintf(stderr, "%s: the data folder \"%s\" is not an existing folder\n", program.c_str(), options.dataDir.c_str());
             return 2;
         }
         data = options.dataDir;

@@ -271,6 +271,22 @@ FolderState& State()
 
 enum class Area { Host, Save, CdRom };
 
+// The host path of the components below a host folder, each converted to UTF-8. Names are used as
+// given: this is the one place where a name that is not found exactly is to be matched
+// case-insensitively against the folder's (cached) listing, since game data made on Windows has
+// mixed case.
+bool ResolveBelow(const std::string& base, const Components& parts, std::string& host)
+{
+    host = base == "/" ? std::string() : base;
+    for (const std::string& part : parts) {
+        std::string name;
+        if (!CodePageToUtf8(part, name)) return false;
+        host += "/" + name;
+    }
+    if (host.empty()) host = "/";
+    return true;
+}
+
 // The one conversion from an internal path to a host path.
 bool MapToHost(LPCSTR windowsPath, std::string& hostPath, Area* area)
 {
@@ -326,19 +342,12 @@ bool MapToHost(LPCSTR windowsPath, std::string& hostPath, Area* area)
         return false;
     }
 
-    // Component by component below the base folder. Names are used as given; this is the place
-    // where a name that is not found exactly will be matched case-insensitively against the
-    // folder's (cached) listing.
-    std::string host = base == "/" ? std::string() : base;
-    for (const std::string& part : parts) {
-        std::string name;
-        if (!CodePageToUtf8(part, name)) {
-            SetLastError(ERROR_PATH_NOT_FOUND);
-            return false;
-        }
-        host += "/" + name;
+    std::string host;
+    if (!ResolveBelow(base, parts, host)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
     }
-    hostPath = host.empty() ? "/" : host;
+    hostPath = host;
     if (area) *area = where;
     return true;
 }

@@ -1,0 +1,647 @@
+#include "platform/kernel/folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/error.h"
+
+namespace platform {
+namespace {
+
+using Components = std::vector<std::string>;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Splits an internal path at either slash; the trail byte of a double-byte character is never a
+// separator. Empty components are dropped. trailingSeparator tells whether the text ends in one.
+Components SplitWindows(std::string_view text, bool* trailingSeparator = nullptr)
+{
+    Components parts;
+    std::string current;
+    bool lastWasSeparator = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsCodePageLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
+            current += c;
+            current += text[++i];
+            lastWasSeparator = false;
+        } else if (IsSeparator(c)) {
+            if (!current.empty()) parts.push_back(std::move(current));
+            current.clear();
+            lastWasSeparator = true;
+        } else {
+            current += c;
+            lastWasSeparator = false;
+        }
+    }
+    if (!current.empty()) parts.push_back(std::move(current));
+    if (trailingSeparator) *trailingSeparator = lastWasSeparator;
+    return parts;
+}
+
+// ASCII case folding that leaves double-byte characters alone.
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (IsCodePageLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+            ++i;
+        } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An absolute internal path: a root ("Z:" or "\\server\share") and its folded components.
+struct WinPath {
+    std::string root;
+    bool unc = false;
+    Components parts;
+    bool trailingSeparator = false;
+
+    std::string ToString() const
+    {
+        std::string s = root;
+        if (!unc && parts.empty()) return s + "\\";
+        for (const std::string& p : parts) s += "\\" + p;
+        if (trailingSeparator && !parts.empty()) s += "\\";
+        return s;
+    }
+};
+
+void AppendFolded(WinPath& path, const Components& parts)
+{
+    for (const std::string& p : parts) {
+        if (p == ".") continue;
+        if (p == "..") {
+            if (!path.parts.empty()) path.parts.pop_back();
+            continue;
+        }
+        path.parts.push_back(p);
+    }
+}
+
+// Parses an absolute internal path; false for anything that is not one.
+bool ParseAbsolute(std::string_view text, WinPath& out)
+{
+    out = WinPath{};
+    if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
+        Components parts = SplitWindows(text.substr(2), &out.trailingSeparator);
+        if (parts.empty()) return false;
+        out.unc = true;
+        out.root = "\\\\" + parts[0];
+        size_t first = 1;
+        if (parts.size() > 1) {
+            out.root += "\\" + parts[1];
+            first = 2;
+        }
+        AppendFolded(out, Components(parts.begin() + static_cast<std::ptrdiff_t>(first), parts.end()));
+        return true;
+    }
+    if (text.size() >= 3 && IsAsciiLetter(text[0]) && text[1] == ':' && IsSeparator(text[2])) {
+        out.root.assign(text.substr(0, 2));
+        AppendFolded(out, SplitWindows(text.substr(3), &out.trailingSeparator));
+        return true;
+    }
+    return false;
+}
+
+bool FullPathAgainst(std::string_view text, const std::string& currentDir, WinPath& out)
+{
+    if (text.empty()) return false;
+    if (ParseAbsolute(text, out)) return true;
+    WinPath base;
+    if (!ParseAbsolute(currentDir, base)) return false;
+    base.trailingSeparator = false;
+    std::string_view rest;
+    if (text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':') {
+        // Drive-relative: against the current directory on its own drive, else that drive's root.
+        if (base.unc || !EqualNoCase(base.root, text.substr(0, 2))) {
+            base = WinPath{};
+            base.root.assign(text.substr(0, 2));
+        }
+        rest = text.substr(2);
+    } else if (IsSeparator(text[0])) {
+        base.parts.clear();  // rooted on the current drive
+        rest = text.substr(1);
+    } else {
+        rest = text;
+    }
+    bool trailing = false;
+    AppendFolded(base, SplitWindows(rest, &trailing));
+    base.trailingSeparator = trailing;
+    out = std::move(base);
+    return true;
+}
+
+// Host paths.
+Components SplitHost(std::string_view text)
+{
+    Components parts;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t j = text.find('/', i);
+        const size_t end = j == std::string_view::npos ? text.size() : j;
+        if (end > i) parts.emplace_back(text.substr(i, end - i));
+        i = end + 1;
+    }
+    return parts;
+}
+
+std::string JoinHost(const Components& parts)
+{
+    if (parts.empty()) return "/";
+    std::string s;
+    for (const std::string& p : parts) s += "/" + p;
+    return s;
+}
+
+std::string ProcessCurrentDirectory()
+{
+    std::vector<char> buffer(PATH_MAX);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// Absolute, with "." and ".." folded lexically and repeated slashes removed.
+std::string NormalizeHost(const std::string& path)
+{
+    const std::string absolute = (!path.empty() && path[0] == '/') ? path : ProcessCurrentDirectory() + "/" + path;
+    Components folded;
+    for (std::string& p : SplitHost(absolute)) {
+        if (p == ".") continue;
+        if (p == "..") {
+            if (!folded.empty()) folded.pop_back();
+            continue;
+        }
+        folded.push_back(std::move(p));
+    }
+    return JoinHost(folded);
+}
+
+// Components of `path` below `base` (both normalised host paths); false when it is not inside.
+bool HostRelative(const std::string& path, const std::string& base, Components& rest)
+{
+    const Components p = SplitHost(path);
+    const Components b = SplitHost(base);
+    if (p.size() < b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (p[i] != b[i]) return false;
+    }
+    rest.assign(p.begin() + static_cast<std::ptrdiff_t>(b.size()), p.end());
+    return true;
+}
+
+// The Z: form of a normalised host path, without the save and CD-ROM mappings.
+bool HostToDriveZ(const std::string& host, std::string& windows)
+{
+    std::string converted;
+    if (!Utf8ToCodePage(host, converted)) return false;
+    windows = "Z:";
+    if (converted == "/") {
+        windows += "\\";
+        return true;
+    }
+    for (char c : converted) windows += (c == '/') ? '\\' : c;
+    return true;
+}
+
+std::string EnvironmentFolder(const char* name)
+{
+    const char* v = std::getenv(name);
+    if (v != nullptr && v[0] == '/') return NormalizeHost(v);
+    return {};
+}
+
+std::string BaseName(const std::string& host)
+{
+    const Components parts = SplitHost(host);
+    return parts.empty() ? std::string() : parts.back();
+}
+
+struct FolderState {
+    std::mutex mutex;
+    bool initialised = false;
+    std::string data;
+    std::string save;
+    bool saveExplicit = false;
+    std::string cdrom;
+    std::string currentDirectory;  // internal form
+
+    // Called with the mutex held.
+    void Initialise()
+    {
+        if (initialised) return;
+        initialised = true;
+        char* real = realpath(".", nullptr);
+        data = real ? real : ProcessCurrentDirectory();
+        std::free(real);
+        save = DefaultSaveFolder(data);
+        ResetCurrentDirectory();
+    }
+
+    void ResetCurrentDirectory()
+    {
+        if (!HostToDriveZ(data, currentDirectory)) currentDirectory = "Z:\\";
+    }
+};
+
+FolderState& State()
+{
+    static FolderState* state = new FolderState;  // never destroyed: used by exit-time code too
+    return *state;
+}
+
+enum class Area { Host, Save, CdRom };
+
+// The host path of the components below a host folder, each converted to UTF-8. Names are used as
+// given: this is the one place where a name that is not found exactly is to be matched
+// case-insensitively against the folder's (cached) listing, since game data made on Windows has
+// mixed case.
+bool ResolveBelow(const std::string& base, const Components& parts, std::string& host)
+{
+    host = base == "/" ? std::string() : base;
+    for (const std::string& part : parts) {
+        std::string name;
+        if (!CodePageToUtf8(part, name)) return false;
+        host += "/" + name;
+    }
+    if (host.empty()) host = "/";
+    return true;
+}
+
+// The one conversion from an internal path to a host path.
+bool MapToHost(LPCSTR windowsPath, std::string& hostPath, Area* area)
+{
+    if (windowsPath == nullptr || windowsPath[0] == '\0') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    FolderState& state = State();
+    std::string currentDirectory, data, save, cdrom;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.Initialise();
+        currentDirectory = state.currentDirectory;
+        data = state.data;
+        save = state.save;
+        cdrom = state.cdrom;
+    }
+
+    WinPath full;
+    if (!FullPathAgainst(windowsPath, currentDirectory, full) || full.unc) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+
+    // The drive gives the host folder the components are taken below.
+    std::string base;
+    Components parts = full.parts;
+    Area where = Area::Host;
+    const char drive = FoldAscii(full.root[0]);
+    if (drive == 'z') {
+        base = "/";
+        // The data folder's "save" subfolder, in any case, is the save folder.
+        std::string dataWindows;
+        WinPath dataPath;
+        if (HostToDriveZ(data, dataWindows) && ParseAbsolute(dataWindows, dataPath) &&
+            parts.size() > dataPath.parts.size() &&
+            EqualNoCase(parts[dataPath.parts.size()], "save")) {
+            bool inside = true;
+            for (size_t i = 0; i < dataPath.parts.size() && inside; ++i) {
+                inside = EqualNoCase(parts[i], dataPath.parts[i]);
+            }
+            if (inside) {
+                base = save;
+                parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(dataPath.parts.size() + 1));
+                where = Area::Save;
+            }
+        }
+    } else if (drive == FoldAscii(kCdRomDrive) && !cdrom.empty()) {
+        base = cdrom;
+        where = Area::CdRom;
+    } else {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+
+    std::string host;
+    if (!ResolveBelow(base, parts, host)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    hostPath = host;
+    if (area) *area = where;
+    return true;
+}
+
+DWORD ErrorFromErrno(int error)
+{
+    switch (error) {
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    default: return ERROR_PATH_NOT_FOUND;
+    }
+}
+
+}  // namespace
+
+DWORD CopyToWin32Buffer(const std::string& text, DWORD bufferLength, LPSTR buffer)
+{
+    const DWORD needed = static_cast<DWORD>(text.size() + 1);
+    if (buffer == nullptr || bufferLength < needed) return needed;
+    std::memcpy(buffer, text.c_str(), needed);
+    return needed - 1;
+}
+
+std::string GetKnownFolder(KnownFolder folder)
+{
+    auto home = [] {
+        std::string h = EnvironmentFolder("HOME");
+        if (!h.empty()) return h;
+        passwd entry{};
+        passwd* result = nullptr;
+        std::vector<char> buffer(16384);
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir &&
+            result->pw_dir[0] == '/') {
+            return NormalizeHost(result->pw_dir);
+        }
+        return std::string("/");
+    };
+    auto orHome = [&](const char* variable, const char* below) {
+        std::string v = EnvironmentFolder(variable);
+        return v.empty() ? NormalizeHost(home() + "/" + below) : v;
+    };
+    switch (folder) {
+    case KnownFolder::Home: return home();
+    case KnownFolder::Desktop: return orHome("XDG_DESKTOP_DIR", "Desktop");
+    case KnownFolder::Documents: return orHome("XDG_DOCUMENTS_DIR", "Documents");
+    case KnownFolder::Config: return orHome("XDG_CONFIG_HOME", ".config");
+    case KnownFolder::Data: return orHome("XDG_DATA_HOME", ".local/share");
+    case KnownFolder::Temp: {
+        std::string t = EnvironmentFolder("TMPDIR");
+        return t.empty() ? std::string("/tmp") : t;
+    }
+    case KnownFolder::ProgramFiles: return "/opt";
+    }
+    return "/";
+}
+
+std::string DefaultSaveFolder(const std::string& dataHostPath)
+{
+    std::string game = BaseName(NormalizeHost(dataHostPath));
+    if (game.empty()) game = "root";  // the data folder is "/"
+    return NormalizeHost(GetKnownFolder(KnownFolder::Data) + "/zantorie/" + game + "/save");
+}
+
+std::string GetDataFolder()
+{
+    FolderState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.Initialise();
+    return state.data;
+}
+
+std::string GetSaveFolder()
+{
+    FolderState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.Initialise();
+    return state.save;
+}
+
+std::string GetCdRomFolder()
+{
+    FolderState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.Initialise();
+    return state.cdrom;
+}
+
+bool HasCdRomDrive() { return !GetCdRomFolder().empty(); }
+
+std::string GetDataFolderWindowsPath()
+{
+    std::string windows;
+    if (!HostToDriveZ(GetDataFolder(), windows)) return "Z:\\";
+    return windows;
+}
+
+void SetDataFolder(const std::string& hostPath)
+{
+    FolderState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.Initialise();
+    state.data = NormalizeHost(hostPath);
+    if (!state.saveExplicit) state.save = DefaultSaveFolder(state.data);
+    state.ResetCurrentDirectory();
+}
+
+void SetSaveFolder(const std::string& hostPath)
+{
+    FolderState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.Initialise();
+    state.saveExplicit = !hostPath.empty();
+    state.save = hostPath.empty() ? DefaultSaveFolder(state.data) : NormalizeHost(hostPath);
+}
+
+void SetCdRomFolder(const std::string& hostPath)
+{
+    FolderState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.Initialise();
+    state.cdrom = hostPath.empty() ? std::string() : NormalizeHost(hostPath);
+}
+
+bool ToHostPath(LPCSTR windowsPath, std::string& hostPath) { return MapToHost(windowsPath, hostPath, nullptr); }
+
+bool ToHostPathForWrite(LPCSTR windowsPath, std::string& hostPath)
+{
+    Area area = Area::Host;
+    if (!MapToHost(windowsPath, hostPath, &area)) return false;
+    if (area == Area::Save) EnsureSaveFolder();
+    return true;
+}
+
+bool FromHostPath(const std::string& hostPath, std::string& windowsPath)
+{
+    const std::string host = NormalizeHost(hostPath);
+    std::string data, save, cdrom;
+    {
+        FolderState& state = State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.Initialise();
+        data = state.data;
+        save = state.save;
+        cdrom = state.cdrom;
+    }
+    Components rest;
+    std::string prefix;
+    if (HostRelative(host, save, rest)) {
+        if (!HostToDriveZ(data, prefix)) return false;
+        if (prefix.back() != '\\') prefix += "\\";
+        prefix += "save";
+    } else if (!cdrom.empty() && HostRelative(host, cdrom, rest)) {
+        prefix = std::string(1, kCdRomDrive) + ":";
+        if (rest.empty()) prefix += "\\";
+    } else {
+        return HostToDriveZ(host, windowsPath);
+    }
+    std::string result = prefix;
+    for (const std::string& part : rest) {
+        std::string converted;
+        if (!Utf8ToCodePage(part, converted)) return false;
+        result += "\\" + converted;
+    }
+    windowsPath = std::move(result);
+    return true;
+}
+
+bool GetFullWindowsPath(LPCSTR path, std::string& fullPath)
+{
+    if (path == nullptr) return false;
+    std::string currentDirectory;
+    {
+        FolderState& state = State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.Initialise();
+        currentDirectory = state.currentDirectory;
+    }
+    WinPath full;
+    if (!FullPathAgainst(path, currentDirectory, full)) return false;
+    fullPath = full.ToString();
+    return true;
+}
+
+size_t LastPathSeparator(const std::string& path)
+{
+    size_t last = std::string::npos;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsCodePageLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+            ++i;
+        } else if (IsSeparator(path[i])) {
+            last = i;
+        }
+    }
+    return last;
+}
+
+bool EnsureSaveFolder()
+{
+    const std::string save = GetSaveFolder();
+    std::string path;
+    for (const std::string& part : SplitHost(save)) {
+        path += "/" + part;
+        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return stat(save.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace platform
+
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
+{
+    platform::FolderState& state = platform::State();
+    std::string current;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.Initialise();
+        current = state.currentDirectory;
+    }
+    return platform::CopyToWin32Buffer(current, bufferLength, buffer);
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR path)
+{
+    std::string full;
+    std::string host;
+    if (!platform::GetFullWindowsPath(path, full) || !platform::ToHostPath(full.c_str(), host)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    struct stat st {};
+    if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    platform::WinPath folded;
+    platform::ParseAbsolute(full, folded);
+    folded.trailingSeparator = false;
+    platform::FolderState& state = platform::State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.currentDirectory = folded.ToString();
+    return TRUE;
+}
+
+DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart)
+{
+    std::string full;
+    if (fileName == nullptr || fileName[0] == '\0' || !platform::GetFullWindowsPath(fileName, full)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const DWORD result = platform::CopyToWin32Buffer(full, bufferLength, buffer);
+    if (filePart != nullptr && result < bufferLength) {
+        // The last component, unless the path ends in a separator (a folder) or is a root.
+        *filePart = nullptr;
+        const size_t last = platform::LastPathSeparator(full);
+        if (last != std::string::npos && last + 1 < full.size()) *filePart = buffer + last + 1;
+    }
+    return result;
+}
+
+BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES)
+{
+    std::string host;
+    if (!platform::ToHostPathForWrite(path, host)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (mkdir(host.c_str(), 0777) != 0) {
+        SetLastError(platform::ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer)
+{
+    std::string windows;
+    if (!platform::FromHostPath(platform::GetKnownFolder(platform::KnownFolder::Temp), windows)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    if (windows.back() != '\\') windows += '\\';
+    return platform::CopyToWin32Buffer(windows, bufferLength, buffer);
+}
+
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size)
+{
+    std::string windows;
+    if (!platform::FromHostPath(platform::GetKnownFolder(platform::KnownFolder::Config) + "/zantorie", windows)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    return platform::CopyToWin32Buffer(windows, size, buffer);
+}

@@ -169,6 +169,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     EnterModal();
     std::thread helper([&] {
         result = SDL_ShowMessageBox(&box, &pressed);
+        SDL_TLSCleanup();
         done = true;
         WakeThread(0);
     });

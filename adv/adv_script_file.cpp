@@ -5,6 +5,7 @@
 
 #include "adv/adv_command_control.h"
 #include "adv/adv_script_format.h"
+#include "game/store/store_file.h"
 
 namespace {
 
@@ -127,4 +128,24 @@ std::string CAdvCommandControl::SaveToMemory() const
         for (const std::string& text : command->m_Strings) PutString(out, text);
     }
     return out;
+}
+
+bool CAdvCommandControl::Load(const std::string& path)
+{
+    Reset();
+    m_FileName = path;
+    std::string content;
+    if (!store_file::ReadGameFile(path, content)) return false;
+    if (!_ReadImage(reinterpret_cast<const std::uint8_t*>(content.data()), content.size())) {
+        Clear();
+        return false;
+    }
+    SetCurrent(CAdvCommand::StartId);
+    return true;
+}
+
+bool CAdvCommandControl::Save(const std::string& path)
+{
+    m_FileName = path;
+    return store_file::WriteFileSafely(path, SaveToMemory());
 }

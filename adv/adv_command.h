@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <string>
 
-// The numbered command kinds; the game gives each its meaning. Kind 0 is the start node.
-using AdvCommandKind = std::int32_t;
-
 class CAdvCommand {
 public:
     static constexpr int IntCount = 32;
@@ -43,7 +40,8 @@ public:
     // Same content: every stored field (the next cache is not part of a command's content).
     bool HasSameContent(const CAdvCommand& other) const;
 
-    AdvCommandKind m_Kind = 0;
+    // The command kind (the game's AdvCommandKind numbers); kind 0 is the start node.
+    std::int32_t m_Kind = 0;
     std::int32_t m_Ints[IntCount] = {};
     std::string m_Strings[StringCount];
     std::uint32_t m_NextId = 0;

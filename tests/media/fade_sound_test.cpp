@@ -70,7 +70,7 @@ protected:
         SoundDevice::TearDown();
         platform::SetTestClock(nullptr);
     }
-    ITimerThread* TimerThread() override
+    CTimerThread* TimerThread() override
     {
         if (!m_Timer) m_Timer = std::make_unique<CTimerThread>();
         return m_Timer.get();

@@ -20,7 +20,7 @@ namespace {
 
 class FadeStress : public SoundDevice {
 protected:
-    ITimerThread* TimerThread() override
+    CTimerThread* TimerThread() override
     {
         if (!m_Timer) m_Timer = std::make_unique<CTimerThread>();
         return m_Timer.get();

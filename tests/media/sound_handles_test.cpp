@@ -27,7 +27,7 @@ TEST_F(SoundHandles, AnEmptyHandleAnswersNothing)
 
 TEST_F(SoundHandles, AHandleMadeWithoutAWindowNeverLoads)
 {
-    BindSoundHost(nullptr, nullptr);
+    CAppManager::RemoveApp(m_App.get());
     CSound sound;
     EXPECT_EQ(sound.GetWindow(), nullptr);
     EXPECT_FALSE(sound.Load(WriteWave("w.wav", WaveSpec{}, 441, Constant(1))));

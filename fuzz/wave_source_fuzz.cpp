@@ -1,5 +1,6 @@
-// The wave sources on arbitrary files: the first byte chooses RIFF wave or Ogg Vorbis, the rest is
-// the file. Opening, seeking and reading, looped or not, must stay within the buffers given.
+// The wave sources on arbitrary files: the first byte chooses RIFF wave or Ogg Vorbis, and whether
+// the rest follows a RIFF header of 36 bytes (so that the search reaches the format and the chunks);
+// the rest is the file. Opening, seeking and reading, looped or not, must stay within the buffers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = Folder() + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
+    if (data[0] & 2) {
+        static const char header[] = "RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00";
+        std::fwrite(header, 1, 20, f);
+    }
     std::fwrite(data + 1, 1, size - 1, f);
     std::fclose(f);
 

@@ -1,5 +1,6 @@
 // The game's entry point. The platform layer takes its own options off the command line, sets up the
 // folders and calls WinMain as the system expects it.
+#include "adv/script_tool_link.h"
 #include "app/stand_in_app.h"
 #include "platform/kernel/entry.h"
 #include "platform/kernel/log.h"
@@ -14,7 +15,7 @@
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR cmdLine, int cmdShow)
 {
     CAppInstance instance(hInstance, hPrevInstance, cmdLine, cmdShow);
-    // The script tool's link looks at argument 1 here once it exists.
+    GetScriptToolLink()->Attach();  // tool mode when argument 1 is "SCRIPT_TOOL_EXECUTE"
     {
         CSingleInstance guard;
         if (guard.IsFirst()) {

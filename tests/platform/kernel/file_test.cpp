@@ -100,6 +100,30 @@ TEST_F(KernelFileTest, ReadWriteSeekAndCut)
     EXPECT_EQ(Get("game/f.bin"), "012");
 }
 
+TEST_F(KernelFileTest, AnOverlappedRecordGivesTheOffsetAndThePositionFollows)
+{
+    HANDLE h = Open("p.bin", GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "0123456789", 10, &n, nullptr));
+    OVERLAPPED at {};
+    at.Offset = 3;
+    char buffer[8] = {};
+    ASSERT_TRUE(ReadFile(h, buffer, 4, &n, &at));
+    EXPECT_EQ(std::string(buffer, n), "3456");
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 7u);
+    ASSERT_TRUE(ReadFile(h, buffer, 8, &n, nullptr));  // on from there
+    EXPECT_EQ(std::string(buffer, n), "789");
+    at.Offset = 1;
+    ASSERT_TRUE(WriteFile(h, "ab", 2, &n, &at));
+    ASSERT_TRUE(WriteFile(h, "c", 1, &n, nullptr));
+    at.Offset = 20;
+    ASSERT_TRUE(ReadFile(h, buffer, 4, &n, &at));  // past the end: nothing
+    EXPECT_EQ(n, 0u);
+    CloseHandle(h);
+    EXPECT_EQ(Get("game/p.bin"), "0abc456789");
+}
+
 TEST_F(KernelFileTest, AccessIsCheckedPerHandle)
 {
     Put("game/r.txt", "read only");

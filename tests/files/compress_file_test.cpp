@@ -98,10 +98,11 @@ TEST(CompressFileTest, OpenClosesAndRewindsAndCreateNeverWorks)
 
 TEST(FastMemCopyTest, EveryPathCopiesExactly)
 {
-    const std::vector<BYTE> source = ScratchGame::Noise(5000, 9);
+    const std::vector<BYTE> source = ScratchGame::Noise((1 << 20) + 200, 9);
     for (DWORD flags : {0u, 0xFFFFFFFFu}) {
         platform::SetTestCpuFlags(flags);
-        for (size_t n : {0u, 1u, 3u, 4u, 191u, 192u, 193u, 255u, 256u, 1000u, 4097u}) {
+        for (size_t n : {size_t{0}, size_t{1}, size_t{3}, size_t{192}, size_t{4097}, size_t{1} << 20, (size_t{1} << 20) + 1,
+                         (size_t{1} << 20) + 63, (size_t{1} << 20) + 129}) {
             for (size_t misalign : {0u, 1u, 7u}) {
                 std::vector<BYTE> destination(n + 32, 0xEE);
                 FastMemCopy(destination.data() + misalign, source.data() + 3, n);

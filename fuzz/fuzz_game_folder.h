@@ -13,11 +13,15 @@
 
 namespace fuzzing {
 
+// In memory where there is a tmpfs: rewriting a file on every input is slow on a disk file system.
 inline std::string& GameFolder()
 {
     static std::string folder = [] {
-        char pattern[] = "/tmp/zt-fuzz-XXXXXX";
-        std::string root = mkdtemp(pattern);
+        char shm[] = "/dev/shm/zt-fuzz-XXXXXX";
+        char tmp[] = "/tmp/zt-fuzz-XXXXXX";
+        const char* made = mkdtemp(shm);
+        if (made == nullptr) made = mkdtemp(tmp);
+        std::string root = made;
         std::filesystem::create_directories(root + "/game");
         platform::SetSaveFolder(root + "/saves");
         platform::SetDataFolder(root + "/game");

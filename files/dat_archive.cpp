@@ -12,6 +12,8 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/message_box.h"
+#include "runtime/app_manager.h"
 #include "runtime/text.h"
 
 namespace {
@@ -33,6 +35,7 @@ void Report(Failure failure, const std::string& path)
         reporter(kCaption, text.c_str());
     } else {
         LogDiagnostic("%s %s", kCaption, text.c_str());
+        MessageBoxA(CAppManager::GetHWnd(), text.c_str(), kCaption, MB_ICONHAND);
     }
 }
 

@@ -11,8 +11,8 @@
 // The archive enclosing a path (the walk of FindEnclosingArchive with ".dat") and the member name.
 bool FindDatArchive(const std::string& path, std::string& archive, std::string& member);
 
-// Receives the caption and text of a damaged-data message; the application installs one that shows
-// a message box owned by its window. Without one the message goes to the diagnostic log.
+// Receives the caption and text of a damaged-data message in place of the default, a message box owned
+// by the calling thread's application window (tests install one).
 using DatErrorReporter = void (*)(const char* caption, const char* text);
 void SetDatErrorReporter(DatErrorReporter reporter);
 

@@ -1,0 +1,68 @@
+// The objects behind GDI handles, for the files of this component (and a later font back end,
+// which adds its object kind and the DC's text state here). Every access holds GdiLock().
+#pragma once
+
+#include <array>
+#include <mutex>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/types.h"
+
+namespace platform::gdi {
+
+std::recursive_mutex& GdiLock();
+
+enum class ObjectKind { Bitmap, Font, Brush, Count };
+
+struct CDeviceContext;
+
+class CGdiObject {
+public:
+    virtual ~CGdiObject();
+    virtual ObjectKind Kind() const = 0;
+
+    bool m_Stock = false;
+    CDeviceContext* m_SelectedInto = nullptr;  // a bitmap is selected into one DC at a time
+};
+
+class CBitmapObject : public CGdiObject {
+public:
+    ~CBitmapObject() override;
+    ObjectKind Kind() const override { return ObjectKind::Bitmap; }
+
+    BYTE* m_Storage = nullptr;  // owned; what CreateDIBSection handed out
+    PixelView m_View;
+};
+
+enum class DCKind { Screen, Memory, Pixels, Window };
+
+struct CDeviceContext {
+    DCKind m_Kind = DCKind::Memory;
+    std::array<CGdiObject*, static_cast<int>(ObjectKind::Count)> m_Selected{};
+    PixelView m_View;        // a pixel DC's pixels
+    HWND m_Window = nullptr;  // a window DC's window
+    RECT m_Touched{0, 0, 0, 0};
+    bool m_Painting = false;  // made by BeginPaint
+
+    // The pixels drawing goes to; the screen DC has none (drawing into it goes nowhere).
+    bool GetPixels(PixelView* view);
+    // Grows the touched rectangle, which a window DC presents when released.
+    void Touch(int x, int y, int w, int h);
+};
+
+void RegisterObject(CGdiObject* object);
+void UnregisterObject(CGdiObject* object);
+CGdiObject* FindObject(HGDIOBJ handle);
+CDeviceContext* FindDC(HDC handle);
+HDC RegisterDC(CDeviceContext* dc);
+void DestroyDC(CDeviceContext* dc);
+
+// A window DC's view of its window's framebuffer at this moment (window_dc.cpp).
+bool WindowDCPixels(CDeviceContext* dc, PixelView* view);
+
+}  // namespace platform::gdi
+
+namespace platform::gdi {
+// The desktop's size in pixels (window_dc.cpp).
+SIZE DesktopSize();
+}  // namespace platform::gdi

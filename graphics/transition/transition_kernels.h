@@ -101,6 +101,7 @@ const TransitionKernels& GetReferenceTransitionKernels();
 // by the processor. Forms may reuse the reference for a format they do not speed up.
 const TransitionKernels* GetSse2TransitionKernels();
 const TransitionKernels* GetAvx2TransitionKernels();
-// The forms the transitions use: SIMD only while GetCpuFlags reports SSE2 (so forcing the flags
-// to 0 or 3 selects the reference), AVX2 where the processor has it.
+// The forms the transitions use, by the blitters' register-width choice (blit::GetSimdLevel): SIMD
+// only while GetCpuFlags reports SSE2, so forcing the flags to 0 or 3 selects the reference; AVX2
+// where the processor has it (a forced word must carry blit::kBlitCpuAvx2).
 const TransitionKernels& SelectTransitionKernels();

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "graphics/blit/cpu_path.h"
 #include "platform/kernel/cpu.h"
 #include "runtime/cpu_info.h"
 
@@ -222,10 +223,10 @@ TEST_F(TransitionKernelsTest, SelectionFollowsTheCpuFlags)
     platform::SetTestCpuFlags(CPU_MMX | CPU_SSE);
     EXPECT_EQ(&SelectTransitionKernels(), &GetReferenceTransitionKernels());
     platform::SetTestCpuFlags(CPU_MMX | CPU_SSE | CPU_SSE2);
+    EXPECT_EQ(&SelectTransitionKernels(), GetSse2TransitionKernels());
+    platform::SetTestCpuFlags(CPU_MMX | CPU_SSE | CPU_SSE2 | blit::kBlitCpuAvx2);
     const TransitionKernels* expected = GetAvx2TransitionKernels() ? GetAvx2TransitionKernels() : GetSse2TransitionKernels();
-    if (expected != nullptr) {
-        EXPECT_EQ(&SelectTransitionKernels(), expected);
-    }
+    EXPECT_EQ(&SelectTransitionKernels(), expected);
     platform::ClearTestCpuFlags();
 }
 

@@ -89,10 +89,15 @@ using MixRowFn = void (*)(BYTE* dst, const BYTE* old, const BYTE* neu, int width
 // formula, those become old + floor((new - old) * w / 256).
 using CrossFadeRowFn = void (*)(BYTE* dst, const BYTE* old, const BYTE* neu, int width, int w);
 
+// The ordered dissolve of a row: pixel x is copied from the new row when bit ((phase + x) & 3) of
+// newCells is set, else from the old row. No pixel is blended.
+using DissolveRowFn = void (*)(BYTE* dst, const BYTE* old, const BYTE* neu, int width, int newCells, int phase);
+
 struct TransitionKernels {
     const char* name;
-    MixRowFn mix[4];            // by format
+    MixRowFn mix[4];  // by format
     CrossFadeRowFn crossFade[4];
+    DissolveRowFn dissolve[4];
 };
 
 // The scalar reference.

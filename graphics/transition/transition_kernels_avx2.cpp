@@ -235,6 +235,27 @@ ZT_AVX2 void MixRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, co
     }
 }
 
+// ---- ordered dissolve -------------------------------------------------------------------------
+
+template <int kBytes>
+ZT_AVX2 void DissolveRow(BYTE* dst, const BYTE* old, const BYTE* neu, int width, int newCells, int phase)
+{
+    alignas(32) BYTE lanes[32];
+    for (int j = 0; j < 32 / kBytes; ++j) {
+        const BYTE v = (newCells >> ((phase + j) & 3) & 1) != 0 ? 0xFF : 0x00;
+        for (int b = 0; b < kBytes; ++b) lanes[j * kBytes + b] = v;
+    }
+    const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+    constexpr int kStep = 32 / kBytes;
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        Store256(dst + kBytes * x, Select(mask, Load256(neu + kBytes * x), Load256(old + kBytes * x)));
+    }
+    GetReferenceTransitionKernels().dissolve[kBytes == 2 ? kFormat565 : kFormat32](dst + kBytes * x, old + kBytes * x,
+                                                                                    neu + kBytes * x, width - x, newCells,
+                                                                                    phase + x);
+}
+
 bool ProcessorHasAvx2()
 {
     __builtin_cpu_init();
@@ -248,6 +269,7 @@ TransitionKernels MakeAvx2()
         "avx2",
         {MixRow16<true>, MixRow16<false>, ref.mix[kFormat24], MixRow32},
         {CrossFadeRow16<10, 0x03E0, MixPixel555>, CrossFadeRow16<11, 0x07E0, MixPixel565>, CrossFadeRow24, CrossFadeRow32},
+        {DissolveRow<2>, DissolveRow<2>, ref.dissolve[kFormat24], DissolveRow<4>},
     };
 }
 

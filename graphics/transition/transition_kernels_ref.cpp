@@ -81,10 +81,20 @@ void CrossFadeRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, int 
     }
 }
 
+template <int kBytes>
+void DissolveRow(BYTE* dst, const BYTE* old, const BYTE* neu, int width, int newCells, int phase)
+{
+    for (int x = 0; x < width; ++x) {
+        const BYTE* from = (newCells >> ((phase + x) & 3) & 1) != 0 ? neu : old;
+        std::memcpy(dst + kBytes * x, from + kBytes * x, kBytes);
+    }
+}
+
 const TransitionKernels kReference{
     "reference",
     {MixRow16<MixPixel555>, MixRow16<MixPixel565>, MixRow24, MixRow32},
     {CrossFadeRow16<10, 0x03E0, MixPixel555>, CrossFadeRow16<11, 0x07E0, MixPixel565>, CrossFadeRow24, CrossFadeRow32},
+    {DissolveRow<2>, DissolveRow<2>, DissolveRow<3>, DissolveRow<4>},
 };
 
 }  // namespace

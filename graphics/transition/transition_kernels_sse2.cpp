@@ -213,6 +213,37 @@ void MixRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE
     }
 }
 
+// ---- ordered dissolve -------------------------------------------------------------------------
+
+// Lane j of a vector of `lanes` pixels selects the new pixel when bit ((phase + j) & 3) is set.
+template <int kLaneBytes>
+__m128i DissolveMask(int newCells, int phase)
+{
+    alignas(16) BYTE mask[16];
+    for (int j = 0; j < 16 / kLaneBytes; ++j) {
+        const BYTE v = (newCells >> ((phase + j) & 3) & 1) != 0 ? 0xFF : 0x00;
+        for (int b = 0; b < kLaneBytes; ++b) mask[j * kLaneBytes + b] = v;
+    }
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(mask));
+}
+
+// Every vector covers a whole number of 4-pixel cells, so one mask serves the whole row.
+template <int kBytes>
+void DissolveRow(BYTE* dst, const BYTE* old, const BYTE* neu, int width, int newCells, int phase)
+{
+    const __m128i mask = DissolveMask<kBytes>(newCells, phase);
+    constexpr int kStep = 16 / kBytes;
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(old + kBytes * x));
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neu + kBytes * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + kBytes * x), Select(mask, n, o));
+    }
+    GetReferenceTransitionKernels().dissolve[kBytes == 2 ? kFormat565 : kFormat32](dst + kBytes * x, old + kBytes * x,
+                                                                                    neu + kBytes * x, width - x, newCells,
+                                                                                    phase + x);
+}
+
 TransitionKernels MakeSse2()
 {
     const TransitionKernels& ref = GetReferenceTransitionKernels();
@@ -220,6 +251,7 @@ TransitionKernels MakeSse2()
         "sse2",
         {MixRow16<true>, MixRow16<false>, ref.mix[kFormat24], MixRow32},
         {CrossFadeRow16<10, 0x03E0, MixPixel555>, CrossFadeRow16<11, 0x07E0, MixPixel565>, CrossFadeRow24, CrossFadeRow32},
+        {DissolveRow<2>, DissolveRow<2>, ref.dissolve[kFormat24], DissolveRow<4>},
     };
 }
 

@@ -94,6 +94,29 @@ TEST_F(TransitionKernelsTest, MixFastFormsEqualTheReference)
     }
 }
 
+TEST_F(TransitionKernelsTest, DissolveFastFormsEqualTheReference)
+{
+    const TransitionKernels& ref = GetReferenceTransitionKernels();
+    std::mt19937 rng(5);
+    for (const TransitionKernels* fast : FastForms()) {
+        for (int format = 0; format < 4; ++format) {
+            const int bpp = BytesPerPixelOfFormat(format);
+            for (int width = 1; width <= kMaxWidth; ++width) {
+                for (int cells = 0; cells < 16; ++cells) {
+                    for (int phase = 0; phase < 4; ++phase) {
+                        std::vector<BYTE> old(kOffset + width * bpp), neu(old.size()), dst(old.size());
+                        FillRows(rng, old, neu, dst, bpp);
+                        std::vector<BYTE> expected = dst;
+                        ref.dissolve[format](expected.data() + kOffset, old.data() + kOffset, neu.data() + kOffset, width, cells, phase);
+                        fast->dissolve[format](dst.data() + kOffset, old.data() + kOffset, neu.data() + kOffset, width, cells, phase);
+                        ASSERT_EQ(dst, expected) << fast->name << " format " << format << " width " << width;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(TransitionKernelsTest, ReferenceMatchesTheWorkedExamples)
 {
     const TransitionKernels& ref = GetReferenceTransitionKernels();

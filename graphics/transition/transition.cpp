@@ -3,9 +3,44 @@
 #include <algorithm>
 
 #include "graphics/surface/surface.h"
+#include "graphics/transition/rule/rule_image.h"
 #include "graphics/transition/transition_modes.h"
 
 namespace {
+
+void Mode2(ISurface* d, ISurface* o, ISurface* n, const POINT* dp, const POINT* op, const POINT* np, const SIZE* s,
+           const RECT* c, int p)
+{
+    RuleTransition(&TransitionRuleImage, d, o, n, dp, op, np, s, c, p);
+}
+
+template <BandWipeDirection kDirection, bool kFade>
+void BandWipe(ISurface* d, ISurface* o, ISurface* n, const POINT* dp, const POINT* op, const POINT* np, const SIZE* s,
+              const RECT* c, int p)
+{
+    BandWipeTransition(kDirection, kFade, d, o, n, dp, op, np, s, c, p);
+}
+
+template <int kEffectMode>
+void DissolveFade(ISurface* d, ISurface* o, ISurface* n, const POINT* dp, const POINT* op, const POINT* np,
+                  const SIZE* s, const RECT* c, int p)
+{
+    DissolveFadeTransition(kEffectMode, d, o, n, dp, op, np, s, c, p);
+}
+
+template <int kMode>
+void Zoom(ISurface* d, ISurface* o, ISurface* n, const POINT* dp, const POINT* op, const POINT* np, const SIZE* s,
+          const RECT* c, int p)
+{
+    ZoomTransition(kMode, d, o, n, dp, op, np, s, c, p);
+}
+
+template <int kMode>
+void Distort(ISurface* d, ISurface* o, ISurface* n, const POINT* dp, const POINT* op, const POINT* np, const SIZE* s,
+             const RECT* c, int p)
+{
+    DistortTransition(kMode, d, o, n, dp, op, np, s, c, p);
+}
 
 void Mode15(ISurface* d, ISurface* o, ISurface* n, const POINT* dp, const POINT* op, const POINT* np, const SIZE* s,
             const RECT* c, int p)
@@ -28,15 +63,39 @@ const TransitionRoutine kRoutines[kTransitionModeLast - kTransitionModeFirst + 1
     FillWhiteTransition,  // -1
     nullptr,              // 0
     CrossFadeBlit,        // 1
-    nullptr,              // 2
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 3 .. 14
+    Mode2,
+    BlindsDownTransition,
+    BlindsRightTransition,
+    BandWipe<BandWipeDirection::Down, false>,  // 5
+    BandWipe<BandWipeDirection::Up, false>,
+    BandWipe<BandWipeDirection::Right, false>,
+    BandWipe<BandWipeDirection::Left, false>,
+    BlindsDownFadeTransition,  // 9
+    BlindsRightFadeTransition,
+    BandWipe<BandWipeDirection::Down, true>,  // 11
+    BandWipe<BandWipeDirection::Up, true>,
+    BandWipe<BandWipeDirection::Right, true>,
+    BandWipe<BandWipeDirection::Left, true>,
     Mode15,
     Mode16,
     Mode17,
-    nullptr, nullptr, nullptr,  // 18 .. 20
-    nullptr, nullptr,           // 21, 22
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 23 .. 30
-    nullptr, nullptr, nullptr, nullptr,                                      // 31 .. 34
+    DissolveFade<7>,  // 18
+    DissolveFade<8>,
+    DissolveFade<9>,
+    Distort<21>,
+    Distort<22>,
+    Zoom<23>,
+    Zoom<24>,
+    Zoom<25>,
+    Zoom<26>,
+    Zoom<27>,
+    Zoom<28>,
+    Zoom<29>,
+    Zoom<30>,
+    Distort<31>,
+    Distort<32>,
+    Distort<33>,
+    Distort<34>,
 };
 
 int Width(ISurface* s)

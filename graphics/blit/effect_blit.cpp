@@ -68,15 +68,29 @@ void GetBlitDestRect(RECT* out, ISurface* d, ISurface* s, const POINT* point, co
 }
 
 void GetBlurDestRect(RECT* out, ISurface* d, ISurface* s, const POINT* point, const RECT* srcRect, const RECT* clip,
-                     int opacity, int n)
+                     int, int n)
 {
     if (out == nullptr) return;
     *out = RECT{0, 0, 0, 0};
-    if (point == nullptr || srcRect == nullptr) return;
+    if (d == nullptr || s == nullptr || point == nullptr || srcRect == nullptr || clip == nullptr) return;
+    if (clip->right < 0 || clip->bottom < 0) return;
+    // The source rectangle is cut to the source surface first and spread afterwards, so that a
+    // rectangle reaching the source's edge still reports the columns and rows the offsets add.
+    long long x = point->x, y = point->y, l = srcRect->left, t = srcRect->top, r = srcRect->right, b = srcRect->bottom;
+    int sw = 0, sh = 0, dw = 0, dh = 0;
+    s->GetDimensions(&sw, &sh);
+    d->GetDimensions(&dw, &dh);
+    if (l < 0) x -= l, l = 0;
+    if (t < 0) y -= t, t = 0;
+    r = std::min<long long>(r, sw), b = std::min<long long>(b, sh);
+    if (r <= l || b <= t) return;
     const long long spread = std::max(n, 0);
-    const POINT p{ClampLong(point->x - spread / 2), ClampLong(point->y - spread / 2)};
-    const RECT r{srcRect->left, srcRect->top, ClampLong(srcRect->right + spread), ClampLong(srcRect->bottom + spread)};
-    CalcBltRect(out, d, s, &p, &r, clip, opacity, n);
+    x -= spread / 2, y -= spread / 2;
+    const long long left = std::max<long long>({x, clip->left, 0}), top = std::max<long long>({y, clip->top, 0});
+    const long long right = std::min<long long>({x + (r - l) + spread, clip->right, dw});
+    const long long bottom = std::min<long long>({y + (b - t) + spread, clip->bottom, dh});
+    if (right <= left || bottom <= top) return;
+    *out = RECT{ClampLong(left), ClampLong(top), ClampLong(right), ClampLong(bottom)};
 }
 
 void BlindsBlitHorizontal(ISurface* d, ISurface* s, const POINT* point, const RECT* srcRect, const RECT* clip,

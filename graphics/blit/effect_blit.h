@@ -35,8 +35,9 @@ void EffectBlit(int mode, ISurface* destination, ISurface* source, const POINT* 
 // The rectangle a plain same-size blit of these arguments touches (CalcBltRect).
 void GetBlitDestRect(RECT* out, ISurface* destination, ISurface* source, const POINT* point, const RECT* srcRect,
                      const RECT* clip, int opacity, int parameter);
-// CalcBltRect of the point moved by -n/2 and the rectangle n wider and higher, n taken as 0 when
-// negative, so the rectangle covers every draw of the blur.
+// The blit's rectangle cut to the source surface, then moved by -n/2 and made n wider and higher
+// (n taken as 0 when negative), then clipped by the clip and the destination: it covers every
+// draw of the blur.
 void GetBlurDestRect(RECT* out, ISurface* destination, ISurface* source, const POINT* point, const RECT* srcRect,
                      const RECT* clip, int opacity, int n);
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "graphics/surface/change_display_ddraw.h"
 #include "platform/kernel/log.h"
 #include "runtime/com_apartment.h"
 
@@ -133,6 +134,8 @@ CDirectDrawManager::CDirectDrawManager()
 {
     // The surface list must outlive the manager, whose destructor releases surfaces through it.
     CDirectDrawSurfaceList::GetInstance();
+    // Windows that ask for the DirectDraw display changer from now on get the one over a device.
+    InstallDirectDrawDisplayChanger();
 }
 
 CDirectDrawManager::~CDirectDrawManager()

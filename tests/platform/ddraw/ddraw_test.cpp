@@ -4,6 +4,8 @@
 
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/framebuffer.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -25,7 +27,6 @@ protected:
         for (int f = 0; f < static_cast<int>(DirectDrawFault::Count); ++f)
             platform::test::SetDirectDrawFault(static_cast<DirectDrawFault>(f), false);
         platform::test::SetDesktopBpp(0);
-        platform::SetDisplayModeBpp(0);
         EXPECT_EQ(platform::test::GetLiveDirectDrawObjects(), 0);
         CoUninitialize();
     }
@@ -188,6 +189,57 @@ TEST_F(DirectDrawTest, BltCopiesStretchesKeysAndFills)
     EXPECT_EQ(dst->Blt(&outside, src, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
     src->Release();
     dst->Release();
+}
+
+// The primary surface is the window: Blt takes screen coordinates and is cut to the client area.
+TEST_F(DirectDrawTest, PrimarySurfaceBltGoesToTheWindow)
+{
+    WNDCLASSEXA c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = &DefWindowProcA;
+    c.lpszClassName = "DDrawTest";
+    RegisterClassExA(&c);
+    HWND window = CreateWindowExA(0, "DDrawTest", "dd", WS_POPUP | WS_VISIBLE, 30, 20, 16, 8, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(m_DD->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof d;
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface7* primary = nullptr;
+    ASSERT_EQ(m_DD->CreateSurface(&d, &primary, nullptr), DD_OK);
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(m_DD->CreateClipper(0, &clipper, nullptr), DD_OK);
+    clipper->SetHWnd(0, window);
+    primary->SetClipper(clipper);
+    DDSURFACEDESC2 lock{};
+    lock.dwSize = sizeof lock;
+    EXPECT_EQ(primary->Lock(nullptr, &lock, DDLOCK_WAIT, nullptr), DDERR_UNSUPPORTED);
+
+    IDirectDrawSurface7* src = Make(2, 2, 32, 0xFF0000, 0xFF00, 0xFF);
+    DDBLTFX fx{sizeof fx, 0, 0x00336699};
+    ASSERT_EQ(src->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    RECT dest{origin.x + 14, origin.y + 6, origin.x + 18, origin.y + 10};  // reaches past the client area
+    ASSERT_EQ(primary->Blt(&dest, src, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    DDBLTFX black{sizeof black, 0, 0};
+    RECT corner{origin.x, origin.y, origin.x + 1, origin.y + 1};
+    ASSERT_EQ(primary->Blt(&corner, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &black), DD_OK);
+    {
+        platform::ScopedWindowFramebuffer fb(window);
+        ASSERT_TRUE(fb.IsLocked());
+        auto at = [&](int x, int y) { return *reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(fb.Get().pixels) + y * fb.Get().pitch + 4 * x); };
+        EXPECT_EQ(at(14, 6), 0x00336699u);
+        EXPECT_EQ(at(15, 7), 0x00336699u);
+        EXPECT_EQ(at(13, 6), 0u);
+    }
+    src->Release();
+    clipper->Release();
+    primary->Release();
+    DestroyWindow(window);
 }
 
 }  // namespace

@@ -33,9 +33,10 @@ void CrossFadeBlit(ISurface* destination, ISurface* old, ISurface* neu, const PO
     const TransitionKernels& kernels = SelectTransitionKernels();
     if (blit::GetBlitPath() == 0) {
         // The table path: weights over 255 through the level and product tables.
-        const BYTE weight[1] = {static_cast<BYTE>(progress < 0 ? 0 : progress < 1020 ? progress >> 2 : 255)};
+        MixWeights weights;
+        PrepareMixWeights(weights, progress < 0 ? 0 : progress < 1020 ? progress >> 2 : 255);
         const MixRowFn mix = kernels.mix[area.Format()];
-        for (int y = 0; y < area.Height(); ++y) mix(area.DestRow(y), area.OldRow(y), area.NewRow(y), area.Width(), nullptr, weight);
+        for (int y = 0; y < area.Height(); ++y) mix(area.DestRow(y), area.OldRow(y), area.NewRow(y), area.Width(), nullptr, weights);
         return;
     }
     // The lane formula: weights over 256, 256 itself once progress >> 2 reaches 255.

@@ -19,25 +19,28 @@ namespace {
 ZT_AVX2 inline __m256i Load256(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
 ZT_AVX2 inline void Store256(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
 
-ZT_AVX2 inline __m256i Lerp16x16(__m256i from, __m256i to, __m256i k)
-{
-    return _mm256_add_epi16(from, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(to, from), k), 8));
-}
-
+// Sixteen 16-bit pixels: MixWords of rows_x86.h on AVX2 registers.
 template <class L>
 ZT_AVX2 inline __m256i MixWords16(__m256i d, __m256i s, __m256i k)
 {
     const __m256i low5 = _mm256_set1_epi16(0x1F);
-    const __m256i gLow = _mm256_set1_epi16(static_cast<short>(L::kGreenLow));
-    const __m256i r = Lerp16x16(_mm256_and_si256(_mm256_srli_epi16(d, L::kRedShift), low5),
-                                _mm256_and_si256(_mm256_srli_epi16(s, L::kRedShift), low5), k);
-    const __m256i g = Lerp16x16(_mm256_and_si256(_mm256_srli_epi16(d, 5), gLow),
-                                _mm256_and_si256(_mm256_srli_epi16(s, 5), gLow), k);
-    const __m256i b = Lerp16x16(_mm256_and_si256(d, low5), _mm256_and_si256(s, low5), k);
-    return _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(r, L::kRedShift), _mm256_set1_epi16(static_cast<short>(L::kRedMask))),
-                        _mm256_and_si256(_mm256_slli_epi16(g, 5), _mm256_set1_epi16(static_cast<short>(L::kGreenMask)))),
-        _mm256_and_si256(b, low5));
+    const __m256i gMask = _mm256_set1_epi16(static_cast<short>(L::kGreenMask));
+    const __m256i k8 = _mm256_slli_epi16(k, 3);
+    const __m256i db =
+        _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(s, low5), _mm256_and_si256(d, low5)), k), 8);
+    const __m256i dg = _mm256_slli_epi16(
+        _mm256_mulhi_epi16(_mm256_sub_epi16(_mm256_and_si256(s, gMask), _mm256_and_si256(d, gMask)), k8), 5);
+    __m256i sr, dr, kr;
+    if (L::kKeepsTopBit) {
+        sr = _mm256_srli_epi16(s, 11), dr = _mm256_srli_epi16(d, 11), kr = k8;
+    } else {
+        sr = _mm256_srli_epi16(_mm256_slli_epi16(s, 1), 11), dr = _mm256_srli_epi16(_mm256_slli_epi16(d, 1), 11);
+        kr = _mm256_slli_epi16(k, 2);
+    }
+    const __m256i rmove =
+        _mm256_and_si256(_mm256_mullo_epi16(_mm256_sub_epi16(sr, dr), kr), _mm256_set1_epi16(static_cast<short>(L::kRedMask)));
+    const __m256i r = _mm256_add_epi16(_mm256_add_epi16(d, rmove), _mm256_add_epi16(dg, db));
+    return L::kKeepsTopBit ? r : _mm256_and_si256(r, _mm256_set1_epi16(0x7FFF));
 }
 
 ZT_AVX2 inline __m256i LerpBytes32(__m256i from, __m256i to, __m256i kLow, __m256i kHigh)

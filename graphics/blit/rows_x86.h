@@ -20,26 +20,31 @@ static inline __m128i Load32(const void* p)
     return _mm_cvtsi32_si128(v);
 }
 
-// from + floor((to - from) * k / 256) per 16-bit lane: the low half of the product shifted
-// logically, so a negative difference comes out 256 too high and is cut by the caller's mask.
-static inline __m128i Lerp16(__m128i from, __m128i to, __m128i k)
-{
-    return _mm_add_epi16(from, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(to, from), k), 8));
-}
-
-// Eight 16-bit pixels at per-lane weights k (over 256).
+// Eight 16-bit pixels at per-lane weights k (over 256, 0..256). Every channel moves by
+// floor((s - d) * k / 256), which keeps it within its field, so the three moves are added to the
+// destination word where the channels lie and no field carries into the next:
+//   blue   the product fits 16 bits and the arithmetic shift is the floor;
+//   green  taken in place (x 32): the high half of (diff x 32) * (k x 8) is floor(diff * k / 256);
+//   red    only bits 8..12 of diff * k reach the word, and the low half of diff * (k << (shift - 8))
+//          holds them at the field.
+// 555 words come out with bit 15 clear, as the channel formula builds them.
 template <class L>
 static inline __m128i MixWords(__m128i d, __m128i s, __m128i k)
 {
     const __m128i low5 = _mm_set1_epi16(0x1F);
-    const __m128i gLow = _mm_set1_epi16(static_cast<short>(L::kGreenLow));
-    const __m128i r = Lerp16(_mm_and_si128(_mm_srli_epi16(d, L::kRedShift), low5),
-                             _mm_and_si128(_mm_srli_epi16(s, L::kRedShift), low5), k);
-    const __m128i g = Lerp16(_mm_and_si128(_mm_srli_epi16(d, 5), gLow), _mm_and_si128(_mm_srli_epi16(s, 5), gLow), k);
-    const __m128i b = Lerp16(_mm_and_si128(d, low5), _mm_and_si128(s, low5), k);
-    return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(r, L::kRedShift), _mm_set1_epi16(static_cast<short>(L::kRedMask))),
-                                     _mm_and_si128(_mm_slli_epi16(g, 5), _mm_set1_epi16(static_cast<short>(L::kGreenMask)))),
-                        _mm_and_si128(b, low5));
+    const __m128i gMask = _mm_set1_epi16(static_cast<short>(L::kGreenMask));
+    const __m128i k8 = _mm_slli_epi16(k, 3);
+    const __m128i db = _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(s, low5), _mm_and_si128(d, low5)), k), 8);
+    const __m128i dg = _mm_slli_epi16(_mm_mulhi_epi16(_mm_sub_epi16(_mm_and_si128(s, gMask), _mm_and_si128(d, gMask)), k8), 5);
+    __m128i sr, dr, kr;
+    if (L::kKeepsTopBit) {
+        sr = _mm_srli_epi16(s, 11), dr = _mm_srli_epi16(d, 11), kr = k8;
+    } else {
+        sr = _mm_srli_epi16(_mm_slli_epi16(s, 1), 11), dr = _mm_srli_epi16(_mm_slli_epi16(d, 1), 11), kr = _mm_slli_epi16(k, 2);
+    }
+    const __m128i rmove = _mm_and_si128(_mm_mullo_epi16(_mm_sub_epi16(sr, dr), kr), _mm_set1_epi16(static_cast<short>(L::kRedMask)));
+    const __m128i r = _mm_add_epi16(_mm_add_epi16(d, rmove), _mm_add_epi16(dg, db));
+    return L::kKeepsTopBit ? r : _mm_and_si128(r, _mm_set1_epi16(0x7FFF));
 }
 
 // 16 bytes: from + floor((to - from) * k / 256) per byte with 16-bit weights k for the low and the

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "graphics/blit/cpu_path.h"
 #include "graphics/blit/pixel.h"
+#include "graphics/blit/scale_simd.h"
 
 namespace blit {
 
@@ -38,6 +41,29 @@ bool ScanScaleAxis(int dstLo, int dstHi, int clipLo, int clipHi, int dstExtent, 
         axis.last = x;
     }
     return found;
+}
+
+NearestPlan MakeNearestPlan(const int* column, int n, int bytes, int srcWidth)
+{
+    NearestPlan plan;
+    const int per = 16 / bytes;  // destination pixels of one 16-byte group
+    const int groups = n / per;
+    plan.base.resize(static_cast<size_t>(groups));
+    plan.control.resize(static_cast<size_t>(groups) * 16);
+    plan.usable.resize(static_cast<size_t>(groups));
+    for (int g = 0; g < groups; ++g) {
+        const int* c = column + g * per;
+        const std::int64_t first = c[0];
+        // The group's source pixels must lie in the 16 bytes from its first, inside the source row.
+        bool ok = (first + per) <= srcWidth;
+        for (int i = 0; i < per && ok; ++i) ok = c[i] >= first && c[i] - first < per;
+        plan.usable[g] = ok;
+        plan.base[g] = static_cast<int>(first * bytes);
+        for (int i = 0; i < per; ++i)
+            for (int b = 0; b < bytes; ++b)
+                plan.control[g * 16 + i * bytes + b] = static_cast<std::int8_t>(ok ? (c[i] - first) * bytes + b : 0);
+    }
+    return plan;
 }
 
 namespace {
@@ -80,10 +106,57 @@ void NearestWalk(const ScaleArgs& a, Act act)
     }
 }
 
+// The opaque nearest copy between two planes on the vector path: the source column of every
+// destination column is worked out once, and each new row is gathered through that table (in
+// byte shuffles with AVX2); a row that samples the source row above is a copy of the row above,
+// as in the reference.
+template <class Fmt>
+void NearestCopyByColumns(const ScaleArgs& a, SimdLevel level)
+{
+    if (a.dstRect.left >= a.dstRect.right || a.dstRect.top >= a.dstRect.bottom) return;
+    ScaleAxis cols, rows;
+    if (!ScanScaleAxis(a.dstRect.left, a.dstRect.right, a.clip.left, a.clip.right, a.dstWidth, a.srcRect.left,
+                       a.srcRect.right, a.srcWidth, cols))
+        return;
+    if (!ScanScaleAxis(a.dstRect.top, a.dstRect.bottom, a.clip.top, a.clip.bottom, a.dstHeight, a.srcRect.top,
+                       a.srcRect.bottom, a.srcHeight, rows))
+        return;
+    constexpr int B = Fmt::kBytes;
+    const int n = cols.last - cols.first + 1;
+    std::vector<int> column(static_cast<size_t>(n));
+    std::int64_t ax = cols.pos;
+    for (int i = 0; i < n; ++i, ax += cols.step) column[i] = static_cast<int>(a.srcRect.left + (ax >> 16));
+    NearestPlan plan;
+    if (level == SimdLevel::kAvx2) plan = MakeNearestPlan(column.data(), n, B, a.srcWidth);
+    const size_t runBytes = static_cast<size_t>(n) * B;
+    std::int64_t ay = rows.pos;
+    std::int64_t lastSy = -1;
+    for (int y = rows.first; y <= rows.last; ++y, ay += rows.step) {
+        const std::int64_t sy = a.srcRect.top + (ay >> 16);
+        BYTE* drow = a.dst + static_cast<std::ptrdiff_t>(y) * a.dstPitch + static_cast<std::ptrdiff_t>(cols.first) * B;
+        if (sy == lastSy) {
+            std::memcpy(drow, drow - a.dstPitch, runBytes);
+            continue;
+        }
+        lastSy = sy;
+        const BYTE* srow = a.src + static_cast<std::ptrdiff_t>(sy) * a.srcPitch;
+#if defined(__x86_64__) || defined(__i386__)
+        if (level == SimdLevel::kAvx2) {
+            NearestRowAvx2(drow, srow, plan, column.data(), n, B);
+            continue;
+        }
+#endif
+        for (int i = 0; i < n; ++i) Fmt::Copy(drow + i * B, srow + static_cast<std::ptrdiff_t>(column[i]) * B);
+    }
+}
+
 template <class Fmt>
 void NearestCopy(const ScaleArgs& a)
 {
-    if (a.dst != a.src)
+    const SimdLevel level = GetSimdLevel();
+    if (a.dst != a.src && level != SimdLevel::kNone && Fmt::kBytes != 3)
+        NearestCopyByColumns<Fmt>(a, level);
+    else if (a.dst != a.src)
         NearestWalk<Fmt, true>(a, [](BYTE* d, const BYTE* s, BYTE*, int) { Fmt::Copy(d, s); });
     else
         NearestWalk<Fmt>(a, [](BYTE* d, const BYTE* s, BYTE*, int) { Fmt::Copy(d, s); });

@@ -2,9 +2,11 @@
 // chosen by forced CPU flags: random pixels, widths 1 to 33, odd offsets, whole surfaces compared.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "graphics/blit/effect_blit.h"
+#include "graphics/blit/rotate_blit.h"
 #include "graphics/blit/stretch_blit.h"
 #include "graphics/surface/tables/blend_tables.h"
 #include "levels.h"
@@ -109,6 +111,65 @@ TEST_F(FastFormsTest, StretchOntoItsOwnSourceEqualsTheReference)
             return d.m_Pixels;
         });
         ExpectAllEqual(results, smooth ? "bilinear" : "nearest");
+    }
+}
+
+// Rotations in every mode and depth: source widths 1 to 33 and a wide one, turns in every
+// quadrant, centre offsets, clipped and not, sources partly outside their surface.
+TEST_F(FastFormsTest, RotationsEqualTheReference)
+{
+    std::mt19937 rng(15);
+    const int progresses[] = {0, 1, 60, 255, 256, 301, 511, 512, 700, 1023};
+    enum Mode { kPlain, kKey, kAlpha, kAlphaToAlpha };
+    for (int bpp : {15, 16, 24, 32}) {
+        for (int w = 1; w <= 34; ++w) {
+            const int width = w == 34 ? 150 : w;
+            const Mode mode = static_cast<Mode>(w % 4);
+            CTestSurface s(width + 4, 19, bpp), base(width + 40, 60, bpp);
+            if (mode == kKey) s.SetColorKeyEnabled(true);
+            if (mode == kAlpha || mode == kAlphaToAlpha) s.SetAlphaEnabled(true);
+            if (mode == kAlphaToAlpha) base.SetAlphaEnabled(true);
+            s.Randomize(rng), base.Randomize(rng);
+            if (mode == kKey)
+                for (int x = 0; x < width + 4; x += 3) std::memcpy(s.At(x, 5), &s.m_Key, BytesPerPixel(bpp));
+            const int progress = progresses[(w + bpp) % 10];
+            const RECT sr{1 + w % 3, w % 2 == 0 ? -2 : 1, 1 + w % 3 + width, 18};
+            const POINT p{5 - w % 7, 7};
+            const RECT clip = w % 5 == 0 ? RECT{3, 4, width + 30, 50} : RECT{0, 0, 1000, 1000};
+            for (int opacity : {255, 140}) {
+                const CRotateBlitter rotator(w % 3 - 1, w % 2);
+                const auto results = UnderEachLevel([&] {
+                    CTestSurface d = base;
+                    rotator.RotateBlit(&d, &s, &p, &sr, &clip, opacity, progress);
+                    std::vector<BYTE> out = d.m_Pixels;
+                    out.insert(out.end(), d.m_Alpha.begin(), d.m_Alpha.end());
+                    return out;
+                });
+                ExpectAllEqual(results, "bpp " + std::to_string(bpp) + " width " + std::to_string(width) + " mode " +
+                                            std::to_string(mode) + " progress " + std::to_string(progress) +
+                                            " opacity " + std::to_string(opacity));
+            }
+        }
+    }
+}
+
+// Every turn of a picture larger than the destination, at full opacity.
+TEST_F(FastFormsTest, EveryTurnEqualsTheReference)
+{
+    std::mt19937 rng(16);
+    for (int bpp : {16, 32}) {
+        CTestSurface s(90, 70, bpp), base(80, 64, bpp);
+        s.Randomize(rng), base.Randomize(rng);
+        const RECT sr{0, 0, 90, 70}, clip{0, 0, 80, 64};
+        const POINT p{-5, -3};
+        for (int progress = 0; progress < 1024; progress += 7) {
+            const auto results = UnderEachLevel([&] {
+                CTestSurface d = base;
+                CRotateBlitter().RotateBlit(&d, &s, &p, &sr, &clip, 255, progress);
+                return d.m_Pixels;
+            });
+            ExpectAllEqual(results, "bpp " + std::to_string(bpp) + " progress " + std::to_string(progress));
+        }
     }
 }
 

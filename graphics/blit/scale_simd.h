@@ -22,3 +22,25 @@ NearestPlan MakeNearestPlan(const int* column, int n, int bytes, int srcWidth);
 void NearestRowAvx2(BYTE* dst, const BYTE* srcRow, const NearestPlan& plan, const int* column, int n, int bytes);
 
 }  // namespace blit
+
+namespace blit {
+
+// The bilinear draw split in two passes. A horizontal pass takes each destination column's pair of
+// source pixels in one source row to 16-bit channels c0 + floor((c1 - c0) * fx / 65536); a
+// vertical pass mixes two such rows at the row's fraction fy the same way. This is the order of
+// the reference's products, so the values are its values.
+//
+// 32-bit rows: four lanes per column (blue, green, red and the fourth byte, which is not kept);
+// fx4 holds each column's fraction four times. The destination's fourth byte becomes 0.
+void BilinearColumnsQuadSse2(std::int16_t* h, const BYTE* srow, const int* column, const std::int16_t* fx4, int n);
+void BilinearColumnsQuadAvx2(std::int16_t* h, const BYTE* srow, const int* column, const std::int16_t* fx4, int n);
+void BilinearRowQuadSse2(BYTE* dst, const std::int16_t* top, const std::int16_t* bottom, int fy, int n);
+void BilinearRowQuadAvx2(BYTE* dst, const std::int16_t* top, const std::int16_t* bottom, int fy, int n);
+// 16-bit rows: three planes of n lanes (blue, green, red on the 8-bit scale of the reference,
+// low bits 0); packed back to 565 or 555 words.
+void BilinearRowWordsSse2(BYTE* dst, const std::int16_t* const top[3], const std::int16_t* const bottom[3], int fy, int n,
+                          bool is565);
+void BilinearRowWordsAvx2(BYTE* dst, const std::int16_t* const top[3], const std::int16_t* const bottom[3], int fy, int n,
+                          bool is565);
+
+}  // namespace blit

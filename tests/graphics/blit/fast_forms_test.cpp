@@ -41,8 +41,8 @@ TEST_F(FastFormsTest, OpaqueMosaicEqualsTheReference)
                     MosaicBlit(&d, &s, &p, &sr, &clip, 255, block);
                     return d.m_Pixels;
                 });
-                ExpectAllEqual(results, "bpp " + std::to_string(bpp) + " width " + std::to_string(width) +
-                                            " block " + std::to_string(block));
+                ASSERT_NO_FATAL_FAILURE(ExpectAllEqual(results, "bpp " + std::to_string(bpp) + " width " + std::to_string(width) +
+                                            " block " + std::to_string(block)));
             }
         }
     }
@@ -61,7 +61,7 @@ TEST_F(FastFormsTest, MosaicOntoItsOwnSourceEqualsTheReference)
             MosaicBlit(&d, &d, &p, &sr, &clip, 255, 4);
             return d.m_Pixels;
         });
-        ExpectAllEqual(results, "point " + std::to_string(p.x) + "," + std::to_string(p.y));
+        ASSERT_NO_FATAL_FAILURE(ExpectAllEqual(results, "point " + std::to_string(p.x) + "," + std::to_string(p.y)));
     }
 }
 
@@ -87,9 +87,9 @@ TEST_F(FastFormsTest, StretchesEqualTheReference)
                             draw(&d, &s, &dr, &sr, &clip, opacity, 0);
                             return d.m_Pixels;
                         });
-                        ExpectAllEqual(results, std::string(smooth ? "bilinear" : "nearest") + " bpp " +
+                        ASSERT_NO_FATAL_FAILURE(ExpectAllEqual(results, std::string(smooth ? "bilinear" : "nearest") + " bpp " +
                                                     std::to_string(bpp) + " " + std::to_string(sw) + " -> " +
-                                                    std::to_string(width) + " opacity " + std::to_string(opacity));
+                                                    std::to_string(width) + " opacity " + std::to_string(opacity)));
                     }
                 }
             }
@@ -110,7 +110,7 @@ TEST_F(FastFormsTest, StretchOntoItsOwnSourceEqualsTheReference)
             (smooth ? SmoothStretchBlit : StretchBlit)(&d, &d, &dr, &sr, &clip, 255, 0);
             return d.m_Pixels;
         });
-        ExpectAllEqual(results, smooth ? "bilinear" : "nearest");
+        ASSERT_NO_FATAL_FAILURE(ExpectAllEqual(results, smooth ? "bilinear" : "nearest"));
     }
 }
 
@@ -145,9 +145,9 @@ TEST_F(FastFormsTest, RotationsEqualTheReference)
                     out.insert(out.end(), d.m_Alpha.begin(), d.m_Alpha.end());
                     return out;
                 });
-                ExpectAllEqual(results, "bpp " + std::to_string(bpp) + " width " + std::to_string(width) + " mode " +
+                ASSERT_NO_FATAL_FAILURE(ExpectAllEqual(results, "bpp " + std::to_string(bpp) + " width " + std::to_string(width) + " mode " +
                                             std::to_string(mode) + " progress " + std::to_string(progress) +
-                                            " opacity " + std::to_string(opacity));
+                                            " opacity " + std::to_string(opacity)));
             }
         }
     }
@@ -168,7 +168,7 @@ TEST_F(FastFormsTest, EveryTurnEqualsTheReference)
                 CRotateBlitter().RotateBlit(&d, &s, &p, &sr, &clip, 255, progress);
                 return d.m_Pixels;
             });
-            ExpectAllEqual(results, "bpp " + std::to_string(bpp) + " progress " + std::to_string(progress));
+            ASSERT_NO_FATAL_FAILURE(ExpectAllEqual(results, "bpp " + std::to_string(bpp) + " progress " + std::to_string(progress)));
         }
     }
 }

@@ -46,6 +46,11 @@ HDC CreatePixelDC(const PixelView& view);
 // screen DC. False for a bad handle.
 bool GetDCPixels(HDC dc, PixelView* view);
 
+// Marks a rectangle of a window DC as drawn, so that releasing the DC presents it.
+void TouchDC(HDC dc, int x, int y, int w, int h);
+// The window's client area in screen coordinates; false for an unknown window.
+bool GetClientScreenRect(HWND window, RECT* rect);
+
 // The desktop's own format (the display mode aside) and the reported one.
 PixelFormat DesktopFormat();
 

@@ -28,6 +28,14 @@ bool WindowDCPixels(CDeviceContext*, PixelView*) { return false; }
 
 SIZE DesktopSize() { return SIZE{1024, 768}; }
 
+bool GetClientScreenRect(HWND, RECT*) { return false; }
+
+void TouchDC(HDC handle, int x, int y, int w, int h)
+{
+    std::lock_guard lock(GdiLock());
+    if (CDeviceContext* dc = FindDC(handle)) dc->Touch(x, y, w, h);
+}
+
 }  // namespace platform::gdi
 
 using namespace platform::gdi;

@@ -1,0 +1,3 @@
+#include "graphics/surface/surface_owner.h"
+
+HWND GetDefaultSurfaceOwner() { return nullptr; }

@@ -11,6 +11,7 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/user/display.h"
 
 const CLSID CLSID_DirectDraw = {0xD7B70EE0, 0x4340, 0x11CF, {0xB0, 0x63, 0x00, 0x20, 0xAF, 0xC2, 0xCD, 0x35}};
 
@@ -395,13 +396,14 @@ private:
         if (window == nullptr || !platform::gdi::GetClientScreenRect(window, &client)) return DDERR_GENERIC;
         HDC dc = ::GetDC(window);
         PixelView to;
-        if (dc == nullptr || !platform::gdi::GetDCPixels(dc, &to)) {
+        if (dc == nullptr || !platform::gdi::LockDCPixels(dc, &to)) {
             if (dc != nullptr) ::ReleaseDC(window, dc);
             return DDERR_GENERIC;
         }
         const RECT local{dest.left - client.left, dest.top - client.top, dest.right - client.left, dest.bottom - client.top};
         const RECT clip{0, 0, to.width, to.height};
         Copy(to, local, source, src, keyed, &clip);
+        platform::gdi::UnlockDCPixels(dc);
         platform::gdi::TouchDC(dc, local.left, local.top, local.right - local.left, local.bottom - local.top);
         ::ReleaseDC(window, dc);
         return DD_OK;
@@ -415,7 +417,7 @@ private:
         if (window == nullptr || !platform::gdi::GetClientScreenRect(window, &client)) return DDERR_GENERIC;
         HDC dc = ::GetDC(window);
         PixelView to;
-        if (dc == nullptr || !platform::gdi::GetDCPixels(dc, &to)) {
+        if (dc == nullptr || !platform::gdi::LockDCPixels(dc, &to)) {
             if (dc != nullptr) ::ReleaseDC(window, dc);
             return DDERR_GENERIC;
         }
@@ -424,6 +426,7 @@ private:
         const DWORD rgb = platform::gdi::ReadPixel(one, 0, 0);
         const RECT local{dest.left - client.left, dest.top - client.top, dest.right - client.left, dest.bottom - client.top};
         platform::gdi::FillPixels(to, local.left, local.top, local.right - local.left, local.bottom - local.top, rgb);
+        platform::gdi::UnlockDCPixels(dc);
         platform::gdi::TouchDC(dc, local.left, local.top, local.right - local.left, local.bottom - local.top);
         ::ReleaseDC(window, dc);
         return DD_OK;
@@ -497,12 +500,19 @@ public:
         if (!m_Initialized) return DDERR_NOTINITIALIZED;
         if (width == 0 || height == 0 || (bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32)) return DDERR_INVALIDMODE;
         if (Fault(DirectDrawFault::DisplayMode)) return DDERR_GENERIC;
+        // The display layer records the mode and reports it; nothing is applied to the screen.
+        DEVMODEA mode{};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+        mode.dmBitsPerPel = bpp;
+        mode.dmPelsWidth = width;
+        mode.dmPelsHeight = height;
+        if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return DDERR_INVALIDMODE;
         {
             std::lock_guard lock(s_ModeLock);
             s_Mode = DisplayMode{width, height, bpp};
         }
         m_ModeSet = true;
-        platform::SetDisplayModeBpp(static_cast<int>(bpp));
         LoseVideoMemory();
         return DD_OK;
     }
@@ -517,7 +527,7 @@ public:
                 s_Mode = DisplayMode{};
             }
             m_ModeSet = false;
-            platform::SetDisplayModeBpp(0);
+            ChangeDisplaySettingsA(nullptr, 0);
             LoseVideoMemory();
         }
         return DD_OK;

@@ -5,6 +5,9 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/user/display.h"
+#include "platform/user/framebuffer.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ protected:
     void TearDown() override
     {
         platform::test::SetDesktopBpp(0);
-        platform::SetDisplayModeBpp(0);
+        ChangeDisplaySettingsA(nullptr, 0);
         platform::test::FailBitBlt(0, 0);
         EXPECT_EQ(platform::test::GetLiveGdiObjects(), 0);
     }
@@ -49,11 +52,15 @@ TEST_F(GdiTest, DesktopDepth)
     }
     // A display mode's depth is reported until it is restored.
     platform::test::SetDesktopBpp(32);
-    platform::SetDisplayModeBpp(16);
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_BITSPERPEL;
+    mode.dmBitsPerPel = 16;
+    ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 16);
     HDC memory = CreateCompatibleDC(screen);
     EXPECT_EQ(GetDeviceCaps(memory, BITSPIXEL), 16);
-    platform::SetDisplayModeBpp(0);
+    ChangeDisplaySettingsA(nullptr, 0);
     EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
     DeleteDC(memory);
     EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
@@ -158,20 +165,62 @@ TEST_F(GdiTest, PixelConversionsFollowTheColourRules)
     }
 }
 
-TEST_F(GdiTest, WindowDCsAreReleasedByTheirWindow)
+HWND MakeWindow(int width, int height)
 {
-    HWND window = reinterpret_cast<HWND>(0x42);
+    WNDCLASSEXA c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = &DefWindowProcA;
+    c.lpszClassName = "GdiTest";
+    RegisterClassExA(&c);
+    return CreateWindowExA(0, "GdiTest", "gdi", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+}
+
+// BitBlt into a window DC converts into the 32-bit framebuffer; the DCs belong to their window.
+TEST_F(GdiTest, WindowDCsDrawIntoTheFramebuffer)
+{
+    HWND window = MakeWindow(40, 30);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetDC(reinterpret_cast<HWND>(0x42)), nullptr);  // no such window
+    void* bits = nullptr;
+    HBITMAP picture = MakeDIB(4, -2, 16, BI_BITFIELDS, 0x7C00, 0x03E0, 0x001F, &bits);
+    ASSERT_NE(picture, nullptr);
+    for (int i = 0; i < 8; ++i) static_cast<WORD*>(bits)[i] = 0x7C00;  // red in 555
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, picture);
+
     HDC dc = GetDC(window);
     ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(BitBlt(dc, 10, 5, 4, 2, memory, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(dc, 38, 29, 4, 2, memory, 0, 0, SRCCOPY));  // cut at the client's edge
     EXPECT_EQ(ReleaseDC(reinterpret_cast<HWND>(0x43), dc), 0);
     EXPECT_EQ(ReleaseDC(window, dc), 1);
+    {
+        platform::ScopedWindowFramebuffer fb(window);
+        ASSERT_TRUE(fb.IsLocked());
+        auto at = [&](int x, int y) { return *reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(fb.Get().pixels) + y * fb.Get().pitch + 4 * x); };
+        EXPECT_EQ(at(10, 5), 0x00F80000u);
+        EXPECT_EQ(at(13, 6), 0x00F80000u);
+        EXPECT_EQ(at(9, 5), 0u);
+        EXPECT_EQ(at(39, 29), 0x00F80000u);
+    }
+
+    InvalidateRect(window, nullptr, FALSE);
     PAINTSTRUCT paint;
     HDC painting = BeginPaint(window, &paint);
     ASSERT_NE(painting, nullptr);
     EXPECT_EQ(paint.hdc, painting);
+    EXPECT_EQ(paint.rcPaint.right, 40);
+    EXPECT_EQ(paint.rcPaint.bottom, 30);
     EXPECT_EQ(ReleaseDC(window, painting), 0);  // a paint DC ends with EndPaint
     EXPECT_TRUE(EndPaint(window, &paint));
     EXPECT_FALSE(EndPaint(window, &paint));
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
+
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(picture);
+    DestroyWindow(window);
 }
 
 }  // namespace

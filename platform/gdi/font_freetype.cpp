@@ -537,11 +537,24 @@ void FillRect(const PixelView& view, const RECT& r, Rgb colour)
 template <class F>
 void BlendCoverage(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g, Rgb colour)
 {
+    const LONG n = r.right - r.left;
     for (LONG y = r.top; y < r.bottom; ++y) {
         const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx);
-        BYTE* p = view.top + y * view.stride + r.left * F::kBytes;
-        for (LONG x = r.left; x < r.right; ++x, p += F::kBytes, ++cov) {
-            const int a = *cov;
+        BYTE* row = view.top + y * view.stride + r.left * F::kBytes;
+        LONG x = 0;
+        while (x < n) {
+            // Most of a glyph's box is empty: skip it eight bytes at a time.
+            if (x + 8 <= n) {
+                std::uint64_t eight;
+                std::memcpy(&eight, cov + x, 8);
+                if (eight == 0) {
+                    x += 8;
+                    continue;
+                }
+            }
+            const int a = cov[x];
+            BYTE* p = row + x * F::kBytes;
+            ++x;
             if (a == 0) continue;
             if (a == 255) {
                 F::Write(p, colour);

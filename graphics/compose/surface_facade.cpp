@@ -11,11 +11,24 @@
 #include "graphics/surface/memory_surface.h"
 #include "graphics/surface/surface_owner.h"
 #include "graphics/transition/ripple.h"
+#include "graphics/transition/rule/rule_image.h"
 #include "graphics/transition/transition.h"
 #include "platform/user/rect.h"
 
 namespace {
+
 constexpr RECT kEmpty{0, 0, 0, 0};
+
+// The rule images load their files through a temporary 24-bit surface, which only this layer can
+// make; it installs the loader when the program starts.
+ISurface* LoadRuleImageSurface(const char* fileName)
+{
+    auto surface = std::make_unique<CSurface>();
+    if (!surface->Load(fileName, 24, false)) return nullptr;
+    return surface.release();
+}
+[[maybe_unused]] const bool g_RuleImageLoaderInstalled = (SetRuleImageSurfaceLoader(&LoadRuleImageSurface), true);
+
 }  // namespace
 
 // ---- facade -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "graphics/blit/cpu_path.h"
+#include "graphics/blit/effect_rows.h"
 #include "graphics/surface/surface.h"
 #include "graphics/transition/locked_area.h"
 #include "graphics/transition/transition_kernels.h"
@@ -33,9 +34,10 @@ void CrossFadeBlit(ISurface* destination, ISurface* old, ISurface* neu, const PO
     const TransitionKernels& kernels = SelectTransitionKernels();
     if (blit::GetBlitPath() == 0) {
         // The table path: weights over 255 through the level and product tables.
-        const BYTE weight[1] = {static_cast<BYTE>(progress < 0 ? 0 : progress < 1020 ? progress >> 2 : 255)};
+        MixWeights weights;
+        PrepareMixWeights(weights, progress < 0 ? 0 : progress < 1020 ? progress >> 2 : 255);
         const MixRowFn mix = kernels.mix[area.Format()];
-        for (int y = 0; y < area.Height(); ++y) mix(area.DestRow(y), area.OldRow(y), area.NewRow(y), area.Width(), nullptr, weight);
+        for (int y = 0; y < area.Height(); ++y) mix(area.DestRow(y), area.OldRow(y), area.NewRow(y), area.Width(), nullptr, weights);
         return;
     }
     // The lane formula: weights over 256, 256 itself once progress >> 2 reaches 255.
@@ -76,7 +78,9 @@ void DissolveRandomTransition(ISurface* destination, ISurface* old, ISurface* ne
     CLockedArea area(destination, old, neu, destPoint, oldPoint, newPoint, size, clip, old);
     if (!area.IsReady()) return;
     const int p = ClampTransitionProgress(progress);
+    // Seeded from the time, as the random effect blits are (a test's seed steers both).
     CRandom own;
+    blit::SeedEffectRandom(own);
     CRandom& rng = random != nullptr ? *random : own;
     const int bytes = BytesPerPixelOfFormat(area.Format());
     const int width = area.Width(), height = area.Height();

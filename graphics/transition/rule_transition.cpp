@@ -15,8 +15,10 @@ void RuleTransition(const CRuleImage* rule, ISurface* destination, ISurface* old
     const SIZE cut{std::min<LONG>(size->cx, maskWidth), std::min<LONG>(size->cy, maskHeight)};
     CLockedArea area(destination, old, neu, destPoint, oldPoint, newPoint, &cut, clip, destination);
     if (!area.IsReady()) return;
-    BYTE weights[256];
-    BuildRuleWeights(weights, ClampTransitionProgress(progress), rule->GetSoftness(), 0, false);
+    BYTE table[256];
+    BuildRuleWeights(table, ClampTransitionProgress(progress), rule->GetSoftness(), 0, false);
+    MixWeights weights;
+    PrepareMixWeights(weights, table);
     // The mask is anchored at the area's corner as passed, whatever the clipping removed.
     const int stride = rule->GetStride();
     const BYTE* mask = rule->GetBits() + static_cast<std::ptrdiff_t>(area.Dest().y - destPoint->y) * stride +

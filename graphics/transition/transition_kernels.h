@@ -78,9 +78,22 @@ inline std::uint32_t MixPixel32(std::uint32_t dst, std::uint32_t old, std::uint3
 // ---------------------------------------------------------------------------------------------
 // Row loops. Rows may not overlap except that the destination may be one of the two sources.
 
+// The weights of a table mix, prepared once a call: the table itself, the same widened to 32 bits
+// (for the vector gathers) and the runs of mask values at either end whose weights are 255 or 0,
+// over which the fast forms copy instead of mixing.
+struct MixWeights {
+    BYTE weights[256];
+    alignas(32) std::int32_t wide[256];
+    int newThrough;  // mask values 0 .. newThrough weigh 255 (-1: none)
+    int oldFrom;     // mask values oldFrom .. 255 weigh 0 (256: none)
+};
+void PrepareMixWeights(MixWeights& out, const BYTE weights[256]);
+// Every mask value with the one weight (the cross-fade's table path).
+void PrepareMixWeights(MixWeights& out, int weight);
+
 // Table mix of a row: the weight of pixel x is weights[mask[x]], or weights[0] for every pixel when
 // mask is null (the cross-fade's table path).
-using MixRowFn = void (*)(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const BYTE* weights);
+using MixRowFn = void (*)(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const MixWeights& weights);
 
 // The cross-fade's lane formula at weight w (0..256) of the new picture: each channel becomes
 // new + floor((old - new) * (256 - w) / 256). 16-bit rows take it for all but the last width mod 4

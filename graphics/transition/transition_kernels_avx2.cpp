@@ -164,31 +164,65 @@ ZT_AVX2 inline __m256i Mix16Lanes(__m256i o, __m256i n, __m256i w)
     return Select(_mm256_cmpeq_epi16(w, c255), n, Select(keepOld, o, mixed));
 }
 
-ZT_AVX2 inline __m256i Weights16(const BYTE* mask, const BYTE* weights, int x)
+// What a run of mask bytes asks for: 1 all new, 0 all old, -1 a mix.
+ZT_AVX2 inline int RunKind(__m256i maskBytes, const MixWeights& table)
 {
-    if (mask == nullptr) return _mm256_set1_epi16(weights[0]);
-    alignas(32) std::uint16_t w[16];
-    for (int i = 0; i < 16; ++i) w[i] = weights[mask[x + i]];
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(w));
+    if (table.newThrough >= 0) {
+        const __m256i limit = _mm256_set1_epi8(static_cast<char>(table.newThrough));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(maskBytes, limit), limit)) == -1) return 1;
+    }
+    if (table.oldFrom <= 255) {
+        const __m256i limit = _mm256_set1_epi8(static_cast<char>(table.oldFrom));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(maskBytes, limit), limit)) == -1) return 0;
+    }
+    return -1;
+}
+
+// The same for a row mixed at one weight.
+inline int UniformKind(const MixWeights& table) { return table.weights[0] == 255 ? 1 : table.weights[0] == 0 ? 0 : -1; }
+
+ZT_AVX2 inline void Copy256(BYTE* dst, const BYTE* src, int vectors)
+{
+    for (int i = 0; i < vectors; ++i) Store256(dst + 32 * i, Load256(src + 32 * i));
 }
 
 template <bool k555>
-ZT_AVX2 void MixRow16(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const BYTE* weights)
+ZT_AVX2 void MixRow16(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const MixWeights& table)
 {
     int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        Store256(dst + 2 * x, Mix16Lanes<k555>(Load256(old + 2 * x), Load256(neu + 2 * x), Weights16(mask, weights, x)));
+    // 32 pixels a step: runs of one end weight are copied.
+    for (; x + 32 <= width; x += 32) {
+        const int kind = mask != nullptr ? RunKind(Load256(mask + x), table) : UniformKind(table);
+        if (kind >= 0) {
+            Copy256(dst + 2 * x, (kind == 1 ? neu : old) + 2 * x, 2);
+            continue;
+        }
+        for (int half = 0; half < 32; half += 16) {
+            const int at = x + half;
+            const __m256i w = mask != nullptr ? _mm256_cvtepu8_epi16(_mm_setr_epi8(
+                                                    static_cast<char>(table.weights[mask[at]]), static_cast<char>(table.weights[mask[at + 1]]),
+                                                    static_cast<char>(table.weights[mask[at + 2]]), static_cast<char>(table.weights[mask[at + 3]]),
+                                                    static_cast<char>(table.weights[mask[at + 4]]), static_cast<char>(table.weights[mask[at + 5]]),
+                                                    static_cast<char>(table.weights[mask[at + 6]]), static_cast<char>(table.weights[mask[at + 7]]),
+                                                    static_cast<char>(table.weights[mask[at + 8]]), static_cast<char>(table.weights[mask[at + 9]]),
+                                                    static_cast<char>(table.weights[mask[at + 10]]), static_cast<char>(table.weights[mask[at + 11]]),
+                                                    static_cast<char>(table.weights[mask[at + 12]]), static_cast<char>(table.weights[mask[at + 13]]),
+                                                    static_cast<char>(table.weights[mask[at + 14]]), static_cast<char>(table.weights[mask[at + 15]])))
+                                              : _mm256_set1_epi16(table.weights[0]);
+            Store256(dst + 2 * at, Mix16Lanes<k555>(Load256(old + 2 * at), Load256(neu + 2 * at), w));
+        }
     }
     for (; x < width; ++x) {
-        const int w = weights[mask != nullptr ? mask[x] : 0];
+        const int w = table.weights[mask != nullptr ? mask[x] : 0];
         const std::uint16_t o = Load16(old + 2 * x), n = Load16(neu + 2 * x);
         Store16(dst + 2 * x, k555 ? MixPixel555(o, n, w) : MixPixel565(o, n, w));
     }
 }
 
+// floor(x / 255) for every 16-bit x: (x * 0x8081) >> 23.
 ZT_AVX2 inline __m256i Div255(__m256i x)
 {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 ZT_AVX2 inline __m256i MixBytes(__m256i o16, __m256i n16, __m256i w16)
@@ -213,24 +247,29 @@ ZT_AVX2 inline __m256i Mix32Lanes(__m256i d, __m256i o, __m256i n, __m256i w32)
     return Select(_mm256_cmpeq_epi32(w32, _mm256_set1_epi32(255)), n, Select(keepOld, o, mixed));
 }
 
-ZT_AVX2 void MixRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const BYTE* weights)
+ZT_AVX2 void MixRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const MixWeights& table)
 {
     int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        __m256i w32;
-        if (mask == nullptr) {
-            w32 = _mm256_set1_epi32(weights[0]);
-        } else {
-            w32 = _mm256_cvtepu8_epi32(_mm_setr_epi8(static_cast<char>(weights[mask[x]]), static_cast<char>(weights[mask[x + 1]]),
-                                                     static_cast<char>(weights[mask[x + 2]]), static_cast<char>(weights[mask[x + 3]]),
-                                                     static_cast<char>(weights[mask[x + 4]]), static_cast<char>(weights[mask[x + 5]]),
-                                                     static_cast<char>(weights[mask[x + 6]]), static_cast<char>(weights[mask[x + 7]]), 0, 0, 0,
-                                                     0, 0, 0, 0, 0));
+    // 32 pixels a step: runs of one end weight (most of a rule transition) are copied; the others
+    // look their weights up eight at a time (scalar loads: vector gathers are slow on some
+    // processors).
+    for (; x + 32 <= width; x += 32) {
+        const int kind = mask != nullptr ? RunKind(Load256(mask + x), table) : UniformKind(table);
+        if (kind >= 0) {
+            Copy256(dst + 4 * x, (kind == 1 ? neu : old) + 4 * x, 4);
+            continue;
         }
-        Store256(dst + 4 * x, Mix32Lanes(Load256(dst + 4 * x), Load256(old + 4 * x), Load256(neu + 4 * x), w32));
+        for (int group = 0; group < 32; group += 8) {
+            const int at = x + group;
+            const std::int32_t* w = table.wide;
+            const BYTE* m = mask + at;
+            const __m256i w32 = mask != nullptr ? _mm256_setr_epi32(w[m[0]], w[m[1]], w[m[2]], w[m[3]], w[m[4]], w[m[5]], w[m[6]], w[m[7]])
+                                                : _mm256_set1_epi32(table.weights[0]);
+            Store256(dst + 4 * at, Mix32Lanes(Load256(dst + 4 * at), Load256(old + 4 * at), Load256(neu + 4 * at), w32));
+        }
     }
     for (; x < width; ++x) {
-        const int w = weights[mask != nullptr ? mask[x] : 0];
+        const int w = table.weights[mask != nullptr ? mask[x] : 0];
         Store32(dst + 4 * x, MixPixel32(Load32(dst + 4 * x), Load32(old + 4 * x), Load32(neu + 4 * x), w));
     }
 }

@@ -20,23 +20,23 @@ std::uint32_t Load32(const BYTE* p)
 void Store32(BYTE* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
 template <std::uint16_t (*Mix)(std::uint16_t, std::uint16_t, int)>
-void MixRow16(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const BYTE* weights)
+void MixRow16(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const MixWeights& table)
 {
     for (int x = 0; x < width; ++x) {
-        const int w = weights[mask != nullptr ? mask[x] : 0];
+        const int w = table.weights[mask != nullptr ? mask[x] : 0];
         Store16(dst + 2 * x, Mix(Load16(old + 2 * x), Load16(neu + 2 * x), w));
     }
 }
 
-void MixRow24(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const BYTE* weights)
+void MixRow24(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const MixWeights& table)
 {
-    for (int x = 0; x < width; ++x) MixPixel24(dst + 3 * x, old + 3 * x, neu + 3 * x, weights[mask != nullptr ? mask[x] : 0]);
+    for (int x = 0; x < width; ++x) MixPixel24(dst + 3 * x, old + 3 * x, neu + 3 * x, table.weights[mask != nullptr ? mask[x] : 0]);
 }
 
-void MixRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const BYTE* weights)
+void MixRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const MixWeights& table)
 {
     for (int x = 0; x < width; ++x) {
-        const int w = weights[mask != nullptr ? mask[x] : 0];
+        const int w = table.weights[mask != nullptr ? mask[x] : 0];
         Store32(dst + 4 * x, MixPixel32(Load32(dst + 4 * x), Load32(old + 4 * x), Load32(neu + 4 * x), w));
     }
 }
@@ -100,3 +100,22 @@ const TransitionKernels kReference{
 }  // namespace
 
 const TransitionKernels& GetReferenceTransitionKernels() { return kReference; }
+
+void PrepareMixWeights(MixWeights& out, const BYTE weights[256])
+{
+    out.newThrough = -1;
+    out.oldFrom = 256;
+    for (int i = 0; i < 256; ++i) {
+        out.weights[i] = weights[i];
+        out.wide[i] = weights[i];
+    }
+    while (out.newThrough < 255 && weights[out.newThrough + 1] == 255) ++out.newThrough;
+    while (out.oldFrom > 0 && weights[out.oldFrom - 1] == 0) --out.oldFrom;
+}
+
+void PrepareMixWeights(MixWeights& out, int weight)
+{
+    BYTE weights[256];
+    std::memset(weights, weight, sizeof weights);
+    PrepareMixWeights(out, weights);
+}

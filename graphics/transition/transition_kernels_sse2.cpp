@@ -1,7 +1,7 @@
 // SSE2 forms of the transition row loops; each gives exactly the bytes of the reference.
 //
 // Two exact integer tricks carry the table mixes into vector lanes:
-//   floor(x / 255) = (x + 1 + (x >> 8)) >> 8   for 0 <= x <= 65025 (the product table)
+//   floor(x / 255) = (x * 0x8081) >> 23        for every 16-bit x (the product table)
 //   floor(x / 31)  = (x * 2115) >> 16          for 0 <= x <= 1953  (the level tables)
 // and the cross-fade's floor((o - n) * f / 256), whose product leaves 16 bits, is the high half of
 // ((o - n) << 7) * (f << 1).
@@ -114,12 +114,35 @@ void CrossFadeRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, int 
 // ---- table mixes ----------------------------------------------------------------------------
 
 // Eight 16-bit weights of pixels x .. x + 7.
-inline __m128i Weights8(const BYTE* mask, const BYTE* weights, int x)
+inline __m128i Weights8(const BYTE* mask, const MixWeights& table, int x)
 {
-    if (mask == nullptr) return _mm_set1_epi16(weights[0]);
-    alignas(16) std::uint16_t w[8];
-    for (int i = 0; i < 8; ++i) w[i] = weights[mask[x + i]];
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(w));
+    if (mask == nullptr) return _mm_set1_epi16(table.weights[0]);
+    const BYTE* w = table.weights;
+    return _mm_setr_epi16(w[mask[x]], w[mask[x + 1]], w[mask[x + 2]], w[mask[x + 3]], w[mask[x + 4]], w[mask[x + 5]],
+                          w[mask[x + 6]], w[mask[x + 7]]);
+}
+
+// What sixteen mask bytes ask for: 1 all new, 0 all old, -1 a mix.
+inline int RunKind(const BYTE* mask, const MixWeights& table, int x)
+{
+    if (mask == nullptr) return table.weights[0] == 255 ? 1 : table.weights[0] == 0 ? 0 : -1;
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x));
+    if (table.newThrough >= 0) {
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(table.newThrough));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(m, limit), limit)) == 0xFFFF) return 1;
+    }
+    if (table.oldFrom <= 255) {
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(table.oldFrom));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(m, limit), limit)) == 0xFFFF) return 0;
+    }
+    return -1;
+}
+
+inline void Copy128(BYTE* dst, const BYTE* src, int vectors)
+{
+    for (int i = 0; i < vectors; ++i) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * i)));
+    }
 }
 
 // floor(c * level / 31) per lane, c * level <= 1953.
@@ -155,23 +178,30 @@ inline __m128i Mix16Lanes(__m128i o, __m128i n, __m128i w)
 }
 
 template <bool k555>
-void MixRow16(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const BYTE* weights)
+void MixRow16(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const MixWeights& table)
 {
     int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(old + 2 * x));
-        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neu + 2 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * x), Mix16Lanes<k555>(o, n, Weights8(mask, weights, x)));
+    for (; x + 16 <= width; x += 16) {
+        const int kind = RunKind(mask, table, x);
+        if (kind >= 0) {
+            Copy128(dst + 2 * x, (kind == 1 ? neu : old) + 2 * x, 2);
+            continue;
+        }
+        for (int at = x; at < x + 16; at += 8) {
+            const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(old + 2 * at));
+            const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neu + 2 * at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * at), Mix16Lanes<k555>(o, n, Weights8(mask, table, at)));
+        }
     }
     for (; x < width; ++x) {
-        const int w = weights[mask != nullptr ? mask[x] : 0];
+        const int w = table.weights[mask != nullptr ? mask[x] : 0];
         const std::uint16_t o = Load16(old + 2 * x), n = Load16(neu + 2 * x);
         Store16(dst + 2 * x, k555 ? MixPixel555(o, n, w) : MixPixel565(o, n, w));
     }
 }
 
-// floor(x / 255) per 16-bit lane, x <= 65025.
-inline __m128i Div255(__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8); }
+// floor(x / 255) per 16-bit lane.
+inline __m128i Div255(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
 
 // Four 32-bit pixels; w32 holds each pixel's weight in its 32-bit lane.
 inline __m128i Mix32Lanes(__m128i d, __m128i o, __m128i n, __m128i w32)
@@ -192,23 +222,27 @@ inline __m128i Mix32Lanes(__m128i d, __m128i o, __m128i n, __m128i w32)
     return Select(_mm_cmpeq_epi32(w32, _mm_set1_epi32(255)), n, Select(keepOld, o, mixed));
 }
 
-void MixRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const BYTE* weights)
+void MixRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const MixWeights& table)
 {
     int x = 0;
-    for (; x + 4 <= width; x += 4) {
-        __m128i w32;
-        if (mask == nullptr) {
-            w32 = _mm_set1_epi32(weights[0]);
-        } else {
-            w32 = _mm_setr_epi32(weights[mask[x]], weights[mask[x + 1]], weights[mask[x + 2]], weights[mask[x + 3]]);
+    for (; x + 16 <= width; x += 16) {
+        const int kind = RunKind(mask, table, x);
+        if (kind >= 0) {
+            Copy128(dst + 4 * x, (kind == 1 ? neu : old) + 4 * x, 4);
+            continue;
         }
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * x));
-        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(old + 4 * x));
-        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neu + 4 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), Mix32Lanes(d, o, n, w32));
+        for (int at = x; at < x + 16; at += 4) {
+            const __m128i w32 = mask != nullptr ? _mm_setr_epi32(table.wide[mask[at]], table.wide[mask[at + 1]],
+                                                                 table.wide[mask[at + 2]], table.wide[mask[at + 3]])
+                                                : _mm_set1_epi32(table.weights[0]);
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * at));
+            const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(old + 4 * at));
+            const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neu + 4 * at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * at), Mix32Lanes(d, o, n, w32));
+        }
     }
     for (; x < width; ++x) {
-        const int w = weights[mask != nullptr ? mask[x] : 0];
+        const int w = table.weights[mask != nullptr ? mask[x] : 0];
         Store32(dst + 4 * x, MixPixel32(Load32(dst + 4 * x), Load32(old + 4 * x), Load32(neu + 4 * x), w));
     }
 }

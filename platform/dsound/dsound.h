@@ -119,7 +119,7 @@ public:
     // Keeps the cursor where it is.
     virtual HRESULT Stop() = 0;
     virtual HRESULT Unlock(LPVOID part1, DWORD size1, LPVOID part2, DWORD size2) = 0;
-    // Makes a lost buffer usable again; its contents are silence afterwards.
+    // Makes a lost buffer usable again: stopped where it was, its contents silence.
     virtual HRESULT Restore() = 0;
 
 protected:
@@ -169,8 +169,9 @@ enum class DirectSoundFailure {
 };
 void SetDirectSoundFailure(DirectSoundFailure failure, bool on);
 
-// Marks a secondary buffer lost, as when another application took the device: it stops, its Play
-// and Lock answer DSERR_BUFFERLOST and its status has DSBSTATUS_BUFFERLOST until Restore.
+// Marks a secondary buffer lost, as when another application took the device: it is no longer
+// heard, its Play and Lock answer DSERR_BUFFERLOST and its status adds DSBSTATUS_BUFFERLOST to the
+// playing bits it had, until Restore.
 void LoseDirectSoundBuffer(IDirectSoundBuffer* buffer);
 // The same for every secondary buffer of a device.
 void LoseAllDirectSoundBuffers(IDirectSound* device);

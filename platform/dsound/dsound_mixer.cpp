@@ -259,18 +259,18 @@ public:
         std::lock_guard<std::mutex> lock(m_Core->mixer.Lock());
         if (!m_Voice->lost) return DS_OK;
         m_Voice->lost = false;
-        m_Voice->position = 0;
+        m_Voice->playing = false;
         const std::uint8_t silence = m_Format.bits == 8 ? 0x80 : 0;
         std::fill(m_Voice->data.begin(), m_Voice->data.end(), silence);
         std::fill(m_Data.begin(), m_Data.end(), silence);
         return DS_OK;
     }
 
+    // A lost buffer is no longer mixed; its status keeps the playing bits until it is restored.
     void Lose()
     {
         std::lock_guard<std::mutex> lock(m_Core->mixer.Lock());
         m_Voice->lost = true;
-        m_Voice->playing = false;
     }
 
     DeviceCore* Core() const { return m_Core.get(); }
@@ -400,10 +400,10 @@ public:
         PcmFormat format;
         if (!ToPcmFormat(desc->lpwfxFormat, DSBFREQUENCY_MIN, DSBFREQUENCY_MAX, format)) return DSERR_BADFORMAT;
         if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
-        const DWORD bytes = desc->dwBufferBytes / format.block * format.block;
-        if (bytes == 0) return DSERR_INVALIDPARAM;
+        if (desc->dwBufferBytes < format.block) return DSERR_INVALIDPARAM;
         if (Failing(platform::test::DirectSoundFailure::SecondaryBuffer)) return DSERR_OUTOFMEMORY;
-        *buffer = new CSecondaryBuffer(m_Core, format, desc->dwFlags, bytes);
+        // A size that is not whole frames keeps its bytes; the partial frame at the end is not played.
+        *buffer = new CSecondaryBuffer(m_Core, format, desc->dwFlags, desc->dwBufferBytes);
         return DS_OK;
     }
 
@@ -511,10 +511,7 @@ void LoseAllDirectSoundBuffers(IDirectSound* device)
     DeviceCore* core = CoreOf(device);
     if (core == nullptr) return;
     std::lock_guard<std::mutex> lock(core->mixer.Lock());
-    for (Voice& voice : core->mixer.Voices()) {
-        voice.lost = true;
-        voice.playing = false;
-    }
+    for (Voice& voice : core->mixer.Voices()) voice.lost = true;
 }
 
 DWORD GetDirectSoundCursorReads(IDirectSound* device)

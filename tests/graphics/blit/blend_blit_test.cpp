@@ -123,8 +123,12 @@ TEST_F(BlendBlitTest, AlphaOntoAlpha)
         d.SetPixel(0, 0, 0x000000);
         Blt(&d, &s, 0, 0, RECT{0, 0, 1, 1}, 255);
         EXPECT_EQ(d.m_Alpha[0], 160) << bpp;  // 100 + 100 * 155 / 255
-        if (bpp == 16) EXPECT_EQ(LoadPixel16(d.At(0, 0)), Level565(19, 0xFFFF));  // ws 159 -> level 19
-        if (bpp == 32) EXPECT_EQ(d.At(0, 0)[0], Multiply(159, 255));
+        if (bpp == 16) {
+            EXPECT_EQ(LoadPixel16(d.At(0, 0)), Level565(19, 0xFFFF));  // ws 159 -> level 19
+        }
+        if (bpp == 32) {
+            EXPECT_EQ(d.At(0, 0)[0], Multiply(159, 255));
+        }
     }
     // A transparent destination takes the source pixel and the weight.
     CTestSurface d(1, 1, 32), s(1, 1, 32);

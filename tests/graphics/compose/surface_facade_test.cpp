@@ -243,3 +243,37 @@ TEST_F(SurfaceFacadeTest, DirtySurfaceRecordsDrawsAndFills)
 }
 
 }  // namespace
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "graphics/transition/rule/rule_image.h"
+#include "platform/kernel/folders.h"
+
+namespace {
+
+TEST(RuleImageLoading, RuleFilesLoadThroughTheFacade)
+{
+    char pattern[] = "/tmp/zt-rule-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    platform::SetDataFolder(root);
+    {
+        CSurface picture;
+        ASSERT_TRUE(picture.Create(400, 300, 32, false));
+        picture.SetPixel(5, 7, 0x000000C8);  // blue 200
+        ASSERT_TRUE(picture.SaveBmp("rule.bmp"));
+    }
+    CRuleImage rule;
+    ASSERT_TRUE(rule.Load("rule.bmp", 800, 600));
+    ASSERT_NE(rule.GetBits(), nullptr);
+    // The 400 x 300 picture repeats twice each way.
+    EXPECT_EQ(rule.GetBits()[7 * rule.GetStride() + 5], 200);
+    EXPECT_EQ(rule.GetBits()[307 * rule.GetStride() + 405], 200);
+    EXPECT_FALSE(rule.Load("missing.bmp", 0, 0));
+    EXPECT_EQ(rule.GetBits(), nullptr);
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/blit/cpu_path.h"
+#include "graphics/transition/rule/rule_blend.h"
 #include "platform/kernel/cpu.h"
 #include "runtime/cpu_info.h"
 
@@ -65,33 +66,64 @@ TEST_F(TransitionKernelsTest, MixFastFormsEqualTheReference)
 {
     const TransitionKernels& ref = GetReferenceTransitionKernels();
     std::mt19937 rng(2);
+    // Widths 1 to 33, and wider rows whose masks hold runs that the fast forms copy.
+    std::vector<int> widths;
+    for (int w = 1; w <= kMaxWidth; ++w) widths.push_back(w);
+    for (int w : {64, 97, 800}) widths.push_back(w);
     for (const TransitionKernels* fast : FastForms()) {
         for (int format = 0; format < 4; ++format) {
             const int bpp = BytesPerPixelOfFormat(format);
-            for (int width = 1; width <= kMaxWidth; ++width) {
-                // Every uniform weight, then masked rows through a random weight table.
-                for (int w = 0; w <= 255 + 40; ++w) {
+            for (int width : widths) {
+                // Every uniform weight; random weight tables; rule tables over smooth masks.
+                for (int trial = 0; trial <= 255 + 60; ++trial) {
+                    if (width > kMaxWidth && trial <= 255 && trial % 17 != 0) continue;
                     std::vector<BYTE> old(kOffset + width * bpp), neu(old.size()), dst(old.size());
                     FillRows(rng, old, neu, dst, bpp);
-                    BYTE weights[256];
+                    MixWeights weights;
                     std::vector<BYTE> mask;
                     const BYTE* maskRow = nullptr;
-                    if (w <= 255) {
-                        weights[0] = static_cast<BYTE>(w);
+                    if (trial <= 255) {
+                        PrepareMixWeights(weights, trial);
                     } else {
-                        for (BYTE& v : weights) v = static_cast<BYTE>(rng() % 4 == 0 ? (rng() % 2) * 255 : rng());
+                        BYTE table[256];
                         mask.resize(width + 1);
-                        for (BYTE& m : mask) m = static_cast<BYTE>(rng());
+                        if (trial % 2 == 0) {
+                            for (BYTE& v : table) v = static_cast<BYTE>(rng() % 4 == 0 ? (rng() % 2) * 255 : rng());
+                            for (BYTE& m : mask) m = static_cast<BYTE>(rng());
+                        } else {
+                            BuildRuleWeights(table, static_cast<int>(rng() % 1100), static_cast<int>(rng() % 256), 0, false);
+                            const int start = static_cast<int>(rng() % 256);
+                            for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<BYTE>((start + i / 3) & 255);
+                        }
+                        PrepareMixWeights(weights, table);
                         maskRow = mask.data() + 1;
                     }
                     std::vector<BYTE> expected = dst;
                     ref.mix[format](expected.data() + kOffset, old.data() + kOffset, neu.data() + kOffset, width, maskRow, weights);
                     fast->mix[format](dst.data() + kOffset, old.data() + kOffset, neu.data() + kOffset, width, maskRow, weights);
-                    ASSERT_EQ(dst, expected) << fast->name << " format " << format << " width " << width << " w " << w;
+                    ASSERT_EQ(dst, expected) << fast->name << " format " << format << " width " << width << " trial " << trial;
                 }
             }
         }
     }
+}
+
+TEST_F(TransitionKernelsTest, PreparedWeightsFindTheEndRuns)
+{
+    BYTE table[256];
+    BuildRuleWeights(table, 512, 0, 0, false);  // P = 128: 0..127 new, 128..255 old
+    MixWeights w;
+    PrepareMixWeights(w, table);
+    EXPECT_EQ(w.newThrough, 127);
+    EXPECT_EQ(w.oldFrom, 128);
+    EXPECT_EQ(w.wide[5], 255);
+    PrepareMixWeights(w, 100);
+    EXPECT_EQ(w.newThrough, -1);
+    EXPECT_EQ(w.oldFrom, 256);
+    PrepareMixWeights(w, 0);
+    EXPECT_EQ(w.oldFrom, 0);
+    PrepareMixWeights(w, 255);
+    EXPECT_EQ(w.newThrough, 255);
 }
 
 TEST_F(TransitionKernelsTest, DissolveFastFormsEqualTheReference)
@@ -122,7 +154,8 @@ TEST_F(TransitionKernelsTest, ReferenceMatchesTheWorkedExamples)
     const TransitionKernels& ref = GetReferenceTransitionKernels();
     // 555 at p = 512: the table path gives T555[15][red]; the lane formula floor(31 * 128 / 256) = 15.
     std::uint16_t old[4] = {0x7C00, 0x7C00, 0x7C00, 0x7C00}, neu[4] = {0, 0, 0, 0}, out[4];
-    const BYTE weight[1] = {128};
+    MixWeights weight;
+    PrepareMixWeights(weight, 128);
     ref.mix[kFormat555](reinterpret_cast<BYTE*>(out), reinterpret_cast<const BYTE*>(old), reinterpret_cast<const BYTE*>(neu), 1,
                         nullptr, weight);
     EXPECT_EQ(out[0], BlendTable555[15 * 65536 + 0x7C00]);
@@ -174,7 +207,9 @@ TEST_F(TransitionKernelsTest, CrossFadeEndsAreExactOnEveryPath)
                 EXPECT_EQ(dst, old) << k->name << " format " << format;
                 k->crossFade[format](dst.data(), old.data(), neu.data(), width, 256);
                 EXPECT_EQ(dst, neu) << k->name << " format " << format;
-                const BYTE zero[1] = {0}, full[1] = {255};
+                MixWeights zero, full;
+                PrepareMixWeights(zero, 0);
+                PrepareMixWeights(full, 255);
                 k->mix[format](dst.data(), old.data(), neu.data(), width, nullptr, zero);
                 EXPECT_EQ(dst, old);
                 k->mix[format](dst.data(), old.data(), neu.data(), width, nullptr, full);
@@ -205,7 +240,8 @@ TEST_F(TransitionKernelsTest, TablePathStaysWithinTheBoundsOfTheLaneFormula)
                     neu[i] &= 0x7F;
                 }
             }
-            const BYTE weight[1] = {static_cast<BYTE>(tableWeight)};
+            MixWeights weight;
+            PrepareMixWeights(weight, tableWeight);
             ref.mix[format](byTable.data(), old.data(), neu.data(), width, nullptr, weight);
             ref.crossFade[format](byLanes.data(), old.data(), neu.data(), width, laneWeight);
             for (int x = 0; x < width; ++x) {

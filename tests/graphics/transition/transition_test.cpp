@@ -193,7 +193,8 @@ TEST_F(TransitionTest, CrossFadePathsFollowTheCpuFlags)
                     const BYTE* nrow = &n.m_Pixels[static_cast<size_t>(y) * n.m_Pitch];
                     const TransitionKernels& ref = GetReferenceTransitionKernels();
                     if (flags == 0) {
-                        const BYTE w[1] = {static_cast<BYTE>(progress < 1020 ? progress >> 2 : 255)};
+                        MixWeights w;
+                        PrepareMixWeights(w, progress < 1020 ? progress >> 2 : 255);
                         ref.mix[format](row, orow, nrow, 37, nullptr, w);
                     } else {
                         ref.crossFade[format](row, orow, nrow, 37, (progress >> 2) >= 255 ? 256 : progress >> 2);

@@ -346,7 +346,7 @@ TEST_F(PullDevice, ALostBufferRefusesPlayAndLockUntilRestored)
     platform::test::LoseDirectSoundBuffer(b);
     DWORD status = 0;
     b->GetStatus(&status);
-    EXPECT_EQ(status, DSBSTATUS_BUFFERLOST);
+    EXPECT_EQ(status, DSBSTATUS_BUFFERLOST | DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
     EXPECT_EQ(Render(10)[0], 0);
     EXPECT_EQ(b->Play(0, 0, 0), DSERR_BUFFERLOST);
     void *p1, *p2;

@@ -172,7 +172,7 @@ void RotateCopyBySpans(const RotateArgs& a)
     const std::ptrdiff_t pitch = a.srcPitch;
     const BYTE* const centre = a.src;
     const std::ptrdiff_t centreOffset = g.sy0 * pitch + static_cast<std::ptrdiff_t>(g.sx0) * B;
-    const bool avx2 = B != 3 && GetSimdLevel() == SimdLevel::kAvx2 && pitch < 32768;
+    const bool avx2 = B != 3 && GetSimdLevel() == SimdLevel::kAvx2 && pitch < 32768 && pitch > -32768;
     RotateSpans(a, [&](int y, std::int64_t x0, std::int64_t x1, std::int64_t uf, std::int64_t vf) {
         BYTE* dp = a.dst + static_cast<std::ptrdiff_t>(y) * a.dstPitch + static_cast<std::ptrdiff_t>(x0) * B;
 #if defined(__x86_64__) || defined(__i386__)

@@ -316,6 +316,7 @@ ZT_AVX2 void AlphaMmx32Avx2(const Rows& rows, int opacity)
 {
     const int j = 255 - opacity;
     const __m256i jv = _mm256_set1_epi32(j);
+    const __m256i opaqueWeight = _mm256_set1_epi16(static_cast<short>(255 - j));
     const __m256i zero = _mm256_setzero_si256();
     const int groups = rows.width & ~7;
     for (int y = 0; y < rows.height; ++y) {
@@ -323,11 +324,17 @@ ZT_AVX2 void AlphaMmx32Avx2(const Rows& rows, int opacity)
         const BYTE* s = rows.src + y * rows.srcPitch;
         const BYTE* a = rows.srcAlpha + y * rows.srcAlphaPitch;
         for (int x = 0; x < groups; x += 8) {
-            if ((LoadPixel32(a + x) | LoadPixel32(a + x + 4)) == 0) continue;
+            const DWORD lo = LoadPixel32(a + x), hi = LoadPixel32(a + x + 4);
+            if ((lo | hi) == 0) continue;
+            BYTE* dp = d + 4 * x;
+            if ((lo & hi) == 0xFFFFFFFFu) {
+                // Eight opaque pixels share one weight, the opacity.
+                Store256(dp, LerpBytes32(Load256(dp), Load256(s + 4 * x), opaqueWeight, opaqueWeight));
+                continue;
+            }
             const __m128i alpha = Load64(a + x);
             __m256i w = _mm256_max_epi32(_mm256_sub_epi32(_mm256_cvtepu8_epi32(alpha), jv), zero);
             w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-            BYTE* dp = d + 4 * x;
             Store256(dp, LerpBytes32(Load256(dp), Load256(s + 4 * x), _mm256_unpacklo_epi32(w, w), _mm256_unpackhi_epi32(w, w)));
         }
         AlphaRest<blit_detail::Format32>(d, s, a, groups, rows.width, j);

@@ -92,7 +92,14 @@ static inline void AlphaWordGroup(BYTE* d, const BYTE* s, const BYTE* a, __m128i
 static inline void AlphaQuadStep(BYTE* d, const BYTE* s, const BYTE* a, __m128i j)
 {
     const __m128i alpha = Load32(a);
-    if (_mm_cvtsi128_si32(alpha) == 0) return;
+    const int bytes = _mm_cvtsi128_si32(alpha);
+    if (bytes == 0) return;
+    if (bytes == -1) {
+        // Four opaque pixels share one weight, 255 - j.
+        const __m128i w = _mm_sub_epi16(_mm_set1_epi16(255), j);
+        Store128(d, LerpBytes(Load128(d), Load128(s), w, w));
+        return;
+    }
     const __m128i w = _mm_subs_epu16(_mm_unpacklo_epi8(alpha, _mm_setzero_si128()), j);  // w0..w3
     const __m128i w2 = _mm_unpacklo_epi16(w, w);                                           // w0 w0 w1 w1 ..
     Store128(d, LerpBytes(Load128(d), Load128(s), _mm_unpacklo_epi32(w2, w2), _mm_unpackhi_epi32(w2, w2)));

@@ -21,10 +21,6 @@ NearestPlan MakeNearestPlan(const int* column, int n, int bytes, int srcWidth);
 // dst[i] = srcRow[column[i]] for n pixels of 2 or 4 bytes.
 void NearestRowAvx2(BYTE* dst, const BYTE* srcRow, const NearestPlan& plan, const int* column, int n, int bytes);
 
-}  // namespace blit
-
-namespace blit {
-
 // The bilinear draw split in two passes. A horizontal pass takes each destination column's pair of
 // source pixels in one source row to 16-bit channels c0 + floor((c1 - c0) * fx / 65536); a
 // vertical pass mixes two such rows at the row's fraction fy the same way. This is the order of

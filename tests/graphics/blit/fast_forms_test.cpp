@@ -136,7 +136,7 @@ TEST_F(FastFormsTest, RotationsEqualTheReference)
             const RECT sr{1 + w % 3, w % 2 == 0 ? -2 : 1, 1 + w % 3 + width, 18};
             const POINT p{5 - w % 7, 7};
             const RECT clip = w % 5 == 0 ? RECT{3, 4, width + 30, 50} : RECT{0, 0, 1000, 1000};
-            for (int opacity : {255, 140}) {
+            for (int opacity : {255, 254, 140, 1, 0}) {
                 const CRotateBlitter rotator(w % 3 - 1, w % 2);
                 const auto results = UnderEachLevel([&] {
                     CTestSurface d = base;

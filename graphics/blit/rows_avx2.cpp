@@ -188,21 +188,10 @@ ZT_AVX2 void AlphaOverAlphaWords16(BYTE* d, const BYTE* s, BYTE* da, const BYTE*
 // shares of a pixel sit in both halves of its lane, so that blue and red (bytes 0 and 2) and green
 // and the fourth byte (bytes 1 and 3, shifted down) each take one 16-bit product per half, and
 // no weight has to be spread across lanes.
-ZT_AVX2 void AlphaOverAlphaQuads8(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa, __m128i j8)
+// The colours of eight 32-bit pixels at shares held in both halves of each pixel's lane; the
+// fourth byte stays the destination's, and copy lanes take the whole source pixel.
+ZT_AVX2 inline void MixQuads8(BYTE* d, const BYTE* s, __m256i ws, __m256i wd, __m256i copy)
 {
-    const __m128i a8 = _mm_subs_epu8(Load64(sa), j8);
-    if (_mm_testz_si128(a8, a8)) return;
-    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255);
-    const __m256i a = _mm256_cvtepu8_epi32(a8), b = _mm256_cvtepu8_epi32(Load64(da));
-    // The steps of ComposeShares, each value in the low half of its lane.
-    const __m256i total = _mm256_add_epi32(a, Div255x16(_mm256_mullo_epi16(b, _mm256_sub_epi32(c255, a))));
-    const __m256i n = _mm256_mullo_epi16(a, c255);
-    const __m256i t = _mm256_max_epi32(total, _mm256_set1_epi32(1));
-    const __m256i ws = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(t)));
-    const __m256i exact = _mm256_cmpeq_epi32(_mm256_mullo_epi16(ws, total), n);
-    const __m256i wd = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(254), ws), exact);
-    // A transparent destination takes the whole source pixel.
-    const __m256i copy = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(b, zero));
     const __m256i wsBoth = _mm256_or_si256(ws, _mm256_slli_epi32(ws, 16));
     const __m256i wdBoth = _mm256_or_si256(wd, _mm256_slli_epi32(wd, 16));
     const __m256i dv = Load256(d), sv = Load256(s);
@@ -215,6 +204,35 @@ ZT_AVX2 void AlphaOverAlphaQuads8(BYTE* d, const BYTE* s, BYTE* da, const BYTE* 
     const __m256i mixed = _mm256_or_si256(br, _mm256_slli_epi32(g4, 8));
     const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     Store256(d, _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, dv, fourth), sv, copy));
+}
+
+// Eight 32-bit pixels over an alpha plane with everything in the pixels' own 32-bit lanes: a
+// pixel's shares sit in both halves of its lane, so that blue and red (bytes 0 and 2) and green
+// and the fourth byte (bytes 1 and 3, shifted down) each take one 16-bit product per half, and
+// no weight is spread across lanes.
+ZT_AVX2 void AlphaOverAlphaQuads8(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa, __m128i j8)
+{
+    const __m128i a8 = _mm_subs_epu8(Load64(sa), j8);
+    if (_mm_testz_si128(a8, a8)) return;
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255);
+    const __m256i a = _mm256_cvtepu8_epi32(a8);
+    const __m128i b8 = Load64(da);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(b8, _mm_set1_epi64x(-1))) & 0xFF) == 0xFF) {
+        // Over an opaque destination the alpha stays 255 and the shares are a and 255 - a exactly.
+        MixQuads8(d, s, a, _mm256_sub_epi32(c255, a), zero);
+        return;
+    }
+    const __m256i b = _mm256_cvtepu8_epi32(b8);
+    // The steps of ComposeShares, each value in the low half of its lane.
+    const __m256i total = _mm256_add_epi32(a, Div255x16(_mm256_mullo_epi16(b, _mm256_sub_epi32(c255, a))));
+    const __m256i n = _mm256_mullo_epi16(a, c255);
+    const __m256i t = _mm256_max_epi32(total, _mm256_set1_epi32(1));
+    const __m256i ws = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(t)));
+    const __m256i exact = _mm256_cmpeq_epi32(_mm256_mullo_epi16(ws, total), n);
+    const __m256i wd = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(254), ws), exact);
+    // A transparent destination takes the whole source pixel.
+    const __m256i copy = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(b, zero));
+    MixQuads8(d, s, ws, wd, copy);
     const __m256i t16 = _mm256_packus_epi32(total, total);
     const __m256i t8 = _mm256_packus_epi16(t16, t16);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(da), _mm_unpacklo_epi32(_mm256_castsi256_si128(t8), _mm256_extracti128_si256(t8, 1)));

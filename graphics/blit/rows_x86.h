@@ -167,8 +167,11 @@ static inline void AlphaOverAlphaQuads(BYTE* d, const BYTE* s, BYTE* da, const B
     const __m128i zero = _mm_setzero_si128();
     const __m128i a8 = _mm_subs_epu8(Load64(sa), j8);
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(a8, zero)) == 0xFFFF) return;
-    const __m128i a = _mm_unpacklo_epi8(a8, zero), b = _mm_unpacklo_epi8(Load64(da), zero);
-    const Shares w = ComposeShares(a, b);
+    const __m128i b8 = Load64(da);
+    const __m128i a = _mm_unpacklo_epi8(a8, zero), b = _mm_unpacklo_epi8(b8, zero);
+    // Over an opaque destination the alpha stays 255 and the shares are a and 255 - a exactly.
+    const bool opaque = (_mm_movemask_epi8(_mm_cmpeq_epi8(b8, _mm_set1_epi64x(-1))) & 0xFF) == 0xFF;
+    const Shares w = opaque ? Shares{a, _mm_sub_epi16(_mm_set1_epi16(255), a), b} : ComposeShares(a, b);
     // A transparent destination takes the whole source pixel.
     const __m128i copy = _mm_andnot_si128(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero));
     const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));

@@ -80,6 +80,7 @@ CGdiObject* FindObject(HGDIOBJ handle)
 {
     if (handle == nullptr) return nullptr;
     if (handle == static_cast<CGdiObject*>(&StockBitmap())) return &StockBitmap();
+    if (handle == StockFont()) return StockFont();
     if (!LiveObjects().count(handle)) return nullptr;
     return static_cast<CGdiObject*>(handle);
 }

@@ -36,13 +36,22 @@ public:
 
 enum class DCKind { Screen, Memory, Pixels, Window };
 
+// The font every DC starts with (text_gdi.cpp); a stock object, never deleted.
+CGdiObject* StockFont();
+
 struct CDeviceContext {
+    CDeviceContext();  // selects the stock font
+
     DCKind m_Kind = DCKind::Memory;
     std::array<CGdiObject*, static_cast<int>(ObjectKind::Count)> m_Selected{};
     PixelView m_View;        // a pixel DC's pixels
     HWND m_Window = nullptr;  // a window DC's window
     RECT m_Touched{0, 0, 0, 0};
     bool m_Painting = false;  // made by BeginPaint
+    // Text state: black text on a white background, OPAQUE (2).
+    COLORREF m_TextColor = 0x000000;
+    COLORREF m_BkColor = 0xFFFFFF;
+    int m_BkMode = 2;
 
     // The pixels drawing goes to; the screen DC has none (drawing into it goes nowhere). A window
     // DC's framebuffer stays locked until ReleasePixels.

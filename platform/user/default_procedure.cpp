@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/user/framebuffer.h"
+#include "platform/user/ime_hook.h"
 #include "platform/user/input.h"
 #include "platform/user/message.h"
 #include "platform/user/user_state_sdl.h"
@@ -75,6 +76,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_NCCREATE: return TRUE;
+    case WM_IME_DELIVER: {
+        const auto hooks = platform::user::GetImeHooks();
+        return hooks.deliver != nullptr ? hooks.deliver(window, wParam, lParam) : 0;
+    }
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {

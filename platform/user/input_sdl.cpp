@@ -8,6 +8,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/thread.h"
 #include "platform/kernel/time.h"
+#include "platform/user/ime_hook.h"
 #include "platform/user/input.h"
 #include "platform/user/message.h"
 #include "platform/user/test_hooks.h"
@@ -308,6 +309,7 @@ void InputKey(HWND window, int vk, bool extended, bool down, bool repeat)
 void InputText(HWND window, const char* utf8)
 {
     if (utf8 == nullptr || utf8[0] == '\0') return;
+    if (const auto hooks = GetImeHooks(); hooks.text != nullptr && hooks.text(window, utf8)) return;
     std::string text;
     if (!platform::Utf8ToCodePage(utf8, text)) return;
     Guard g(StateLock());
@@ -426,6 +428,7 @@ void TranslateSdlEvents()
             case SDL_KEYDOWN:
             case SDL_KEYUP: id = e.key.windowID; break;
             case SDL_TEXTINPUT: id = e.text.windowID; break;
+            case SDL_TEXTEDITING: id = e.edit.windowID; break;
             default: continue;
             }
             Window* w = FindBySdlId(id);
@@ -546,6 +549,9 @@ void TranslateSdlEvents()
             break;
         }
         case SDL_TEXTINPUT: InputText(window, e.text.text); break;
+        case SDL_TEXTEDITING:
+            if (const auto hooks = GetImeHooks(); hooks.editing != nullptr) hooks.editing(window, e.edit.text, e.edit.start);
+            break;
         default: break;
         }
     }

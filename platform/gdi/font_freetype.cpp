@@ -1,0 +1,652 @@
+// The text engine's faces and glyphs over FreeType, matched with fontconfig.
+//
+// Caches, all under one engine lock:
+// - faces, by file and index, opened once and kept for the life of the process;
+// - realised fonts (a face sized for one logical font, with its metrics and fallbacks), the 48 used
+//   most recently: the system makes and deletes a GDI font around every measure and draw;
+// - glyphs per realised font (advance and coverage), dropped in one go past 4096 entries.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/font_engine.h"
+#include "platform/kernel/log.h"
+
+namespace platform::gdi {
+
+namespace {
+
+constexpr size_t kRecentFonts = 48;
+constexpr size_t kGlyphsPerFont = 4096;
+constexpr int kDefaultCellHeight = 16;
+// Sizes beyond this are drawn at this em size: a glyph is a few megabytes there already.
+constexpr double kMaxPpem = 1024.0;
+// The slant of simulated italics, as a 16.16 shear (about 12 degrees).
+constexpr FT_Fixed kObliqueShear = 0x0366A;
+
+std::atomic<bool> s_FontSmoothing{true};
+
+struct SizedFace {
+    FT_Face face = nullptr;
+    FT_Size size = nullptr;
+    bool embolden = false;
+    bool oblique = false;
+};
+
+struct GlyphData {
+    int advance = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    bool found = false;  // some face has the character
+    std::vector<std::uint8_t> coverage;  // rows x width, 0 to 255
+};
+
+std::recursive_mutex& EngineLock()
+{
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+FT_Library Library()
+{
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            LogDiagnostic("font engine: FreeType could not be initialised");
+            return static_cast<FT_Library>(nullptr);
+        }
+        return l;
+    }();
+    return library;
+}
+
+bool FontconfigReady()
+{
+    static const bool ready = FcInit() == FcTrue;
+    return ready;
+}
+
+FT_Face OpenFace(const std::string& file, int index)
+{
+    static auto* faces = new std::map<std::pair<std::string, int>, FT_Face>;
+    const auto key = std::make_pair(file, index);
+    auto it = faces->find(key);
+    if (it != faces->end()) return it->second;
+    FT_Face face = nullptr;
+    if (Library() == nullptr || FT_New_Face(Library(), file.c_str(), index, &face) != 0) face = nullptr;
+    if (face != nullptr && !FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
+        face = nullptr;
+    }
+    if (face != nullptr && FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+        FT_Done_Face(face);
+        face = nullptr;
+    }
+    (*faces)[key] = face;  // a file that failed is not tried again
+    return face;
+}
+
+int FaceWeight(FT_Face face)
+{
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->usWeightClass > 0) return os2->usWeightClass;
+    return (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
+}
+
+// Sizes a face at the em size in pixels; false when FreeType refuses.
+bool SizeFace(SizedFace& sized, FT_Face face, double ppemX, double ppemY, int weight, bool italic)
+{
+    sized.face = face;
+    if (FT_New_Size(face, &sized.size) != 0) {
+        sized.size = nullptr;
+        return false;
+    }
+    FT_Activate_Size(sized.size);
+    if (FT_Set_Char_Size(face, std::lround(ppemX * 64), std::lround(ppemY * 64), 72, 72) != 0) {
+        FT_Done_Size(sized.size);
+        sized.size = nullptr;
+        return false;
+    }
+    sized.embolden = weight >= 600 && FaceWeight(face) < 600;
+    sized.oblique = italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+    return true;
+}
+
+std::string PatternString(FcPattern* pattern, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || value == nullptr) return {};
+    return reinterpret_cast<const char*>(value);
+}
+
+}  // namespace
+
+class CRealizedFont {
+public:
+    CRealizedFont(const LogicalFont& logical, bool antialias) : m_Logical(logical), m_Antialias(antialias) {}
+    ~CRealizedFont()
+    {
+        std::lock_guard lock(EngineLock());
+        if (m_Primary.size != nullptr) FT_Done_Size(m_Primary.size);
+        for (auto& [key, sized] : m_FallbackFaces)
+            if (sized.size != nullptr) FT_Done_Size(sized.size);
+        if (m_Sorted != nullptr) FcFontSetDestroy(m_Sorted);
+        if (m_Pattern != nullptr) FcPatternDestroy(m_Pattern);
+    }
+
+    bool Realize();
+    const GlyphData& Glyph(std::uint32_t codePoint);
+    // Called at the start of each string: drops the glyph cache when it has grown too large (never
+    // in the middle of a string, whose glyph references must stay valid).
+    void Trim()
+    {
+        if (m_Glyphs.size() > kGlyphsPerFont) m_Glyphs.clear();
+        if (m_FallbackOf.size() > kGlyphsPerFont) m_FallbackOf.clear();
+    }
+
+    LogicalFont m_Logical;
+    bool m_Antialias;
+    int m_CodePage = 936;
+    FontMetrics m_Metrics;
+    std::string m_Family;
+    std::string m_File;
+
+private:
+    bool Match(std::string* file, int* index);
+    SizedFace* Fallback(std::uint32_t codePoint, FT_UInt* glyphIndex);
+    void Render(GlyphData& glyph, SizedFace& sized, FT_UInt glyphIndex);
+
+    int m_Weight = 400;
+    int m_FileIndex = 0;
+    double m_PpemX = 0;
+    double m_PpemY = 0;
+    SizedFace m_Primary;
+    FcPattern* m_Pattern = nullptr;  // the configured request, for the fallback order
+    FcFontSet* m_Sorted = nullptr;
+    bool m_SortTried = false;
+    std::map<std::pair<std::string, int>, SizedFace> m_FallbackFaces;
+    std::unordered_map<std::uint32_t, std::pair<std::string, int>> m_FallbackOf;  // empty file: none
+    std::unordered_map<std::uint32_t, GlyphData> m_Glyphs;
+};
+
+bool CRealizedFont::Match(std::string* file, int* index)
+{
+    if (!FontconfigReady()) return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return false;
+    const std::string family = CodePageStringToUtf8(m_CodePage, m_Logical.face);
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(LanguageOfCharset(m_Logical.charset)));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(m_Weight));
+    FcPatternAddInteger(pattern, FC_SLANT, m_Logical.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match == nullptr) {
+        FcPatternDestroy(pattern);
+        return false;
+    }
+    *file = PatternString(match, FC_FILE);
+    int i = 0;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &i) != FcResultMatch) i = 0;
+    *index = i;
+    m_Family = PatternString(match, FC_FAMILY);
+    FcPatternDestroy(match);
+    m_Pattern = pattern;
+    return !file->empty();
+}
+
+bool CRealizedFont::Realize()
+{
+    m_CodePage = CodePageOfCharset(m_Logical.charset);
+    m_Weight = m_Logical.weight <= 0 ? 400 : std::min(m_Logical.weight, 1000);
+    std::string file;
+    int index = 0;
+    FT_Face face = Match(&file, &index) ? OpenFace(file, index) : nullptr;
+    if (face == nullptr) {
+        LogDiagnostic("font engine: no face for \"%s\"", CodePageStringToUtf8(m_CodePage, m_Logical.face).c_str());
+        return false;
+    }
+    m_File = file;
+    m_FileIndex = index;
+
+    // GDI's cell: the Windows ascent and descent of the face when it has them.
+    const double upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+    double winAscent = face->ascender, winDescent = -face->descender;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+        winAscent = os2->usWinAscent;
+        winDescent = os2->usWinDescent;
+    }
+    if (winAscent + winDescent <= 0) {
+        winAscent = upem * 0.8;
+        winDescent = upem * 0.2;
+    }
+    const double cellUnits = winAscent + winDescent;
+    int height = m_Logical.height;
+    if (height == 0) height = kDefaultCellHeight;
+    FontMetrics& m = m_Metrics;
+    if (height > 0) {
+        m_PpemY = height * upem / cellUnits;
+        m.height = height;
+        m.ascent = static_cast<int>(std::lround(winAscent * height / cellUnits));
+        m.descent = height - m.ascent;
+    } else {
+        m_PpemY = -static_cast<double>(height);
+        m.ascent = static_cast<int>(std::lround(winAscent * m_PpemY / upem));
+        m.descent = static_cast<int>(std::lround(winDescent * m_PpemY / upem));
+        m.height = m.ascent + m.descent;
+    }
+    m_PpemX = m_PpemY;
+    if (m_Logical.width != 0) {
+        const double average = os2 != nullptr && os2->version != 0xFFFF && os2->xAvgCharWidth > 0
+                                   ? os2->xAvgCharWidth
+                                   : upem / 2;
+        m_PpemX = std::abs(m_Logical.width) * upem / average;
+    }
+    m_PpemX = std::clamp(m_PpemX, 1.0, kMaxPpem);
+    m_PpemY = std::clamp(m_PpemY, 1.0, kMaxPpem);
+    if (!SizeFace(m_Primary, face, m_PpemX, m_PpemY, m_Weight, m_Logical.italic)) return false;
+
+    const double sy = m_PpemY / upem, sx = m_PpemX / upem;
+    m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(m_PpemY)));
+    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    if (hhea != nullptr) {
+        const double gap = hhea->Line_Gap - (cellUnits - (hhea->Ascender - hhea->Descender));
+        m.externalLeading = std::max(0, static_cast<int>(std::lround(gap * sy)));
+    }
+    m.aveCharWidth = static_cast<int>(std::lround(
+        (os2 != nullptr && os2->version != 0xFFFF && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2) * sx));
+    m.maxCharWidth = static_cast<int>(std::lround(face->max_advance_width * sx)) + (m_Primary.embolden ? 1 : 0);
+    m.weight = m_Weight;
+    m.charset = m_Logical.charset;
+    m.italic = m_Logical.italic;
+    m.underline = m_Logical.underline;
+    m.strikeOut = m_Logical.strikeOut;
+
+    const int underlineThickness = std::max(1, static_cast<int>(std::lround(face->underline_thickness * sy)));
+    int underlineTop = m.ascent - static_cast<int>(std::lround(face->underline_position * sy)) - underlineThickness / 2;
+    if (face->underline_thickness <= 0) underlineTop = m.ascent + 1;
+    m.underlineThickness = underlineThickness;
+    m.underlineTop = std::clamp(underlineTop, 0, std::max(0, m.height - underlineThickness));
+
+    double strikePosition = upem * 0.25, strikeSize = face->underline_thickness > 0 ? face->underline_thickness : upem / 20;
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
+        strikePosition = os2->yStrikeoutPosition;
+        strikeSize = os2->yStrikeoutSize;
+    }
+    m.strikeOutThickness = std::max(1, static_cast<int>(std::lround(strikeSize * sy)));
+    m.strikeOutTop = std::clamp(m.ascent - static_cast<int>(std::lround(strikePosition * sy)), 0,
+                                std::max(0, m.height - m.strikeOutThickness));
+    return true;
+}
+
+SizedFace* CRealizedFont::Fallback(std::uint32_t codePoint, FT_UInt* glyphIndex)
+{
+    *glyphIndex = 0;
+    auto known = m_FallbackOf.find(codePoint);
+    if (known == m_FallbackOf.end()) {
+        std::pair<std::string, int> found{std::string(), 0};
+        if (!m_SortTried) {
+            m_SortTried = true;
+            FcResult result = FcResultNoMatch;
+            if (m_Pattern != nullptr) m_Sorted = FcFontSort(nullptr, m_Pattern, FcTrue, nullptr, &result);
+        }
+        for (int i = 0; m_Sorted != nullptr && i < m_Sorted->nfont; ++i) {
+            FcPattern* font = m_Sorted->fonts[i];
+            FcCharSet* charset = nullptr;
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || charset == nullptr) continue;
+            if (!FcCharSetHasChar(charset, codePoint)) continue;
+            const std::string file = PatternString(font, FC_FILE);
+            int index = 0;
+            if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+            if (file.empty() || (file == m_File && index == m_FileIndex)) continue;
+            FT_Face face = OpenFace(file, index);
+            if (face == nullptr || FT_Get_Char_Index(face, codePoint) == 0) continue;
+            found = {file, index};
+            break;
+        }
+        known = m_FallbackOf.emplace(codePoint, found).first;
+    }
+    if (known->second.first.empty()) return nullptr;
+    auto sized = m_FallbackFaces.find(known->second);
+    if (sized == m_FallbackFaces.end()) {
+        SizedFace s;
+        FT_Face face = OpenFace(known->second.first, known->second.second);
+        if (face == nullptr || !SizeFace(s, face, m_PpemX, m_PpemY, m_Weight, m_Logical.italic)) s = SizedFace{};
+        sized = m_FallbackFaces.emplace(known->second, s).first;
+    }
+    if (sized->second.size == nullptr) return nullptr;
+    *glyphIndex = FT_Get_Char_Index(sized->second.face, codePoint);
+    return *glyphIndex != 0 ? &sized->second : nullptr;
+}
+
+void CRealizedFont::Render(GlyphData& glyph, SizedFace& sized, FT_UInt glyphIndex)
+{
+    FT_Activate_Size(sized.size);
+    const FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH |
+                           (m_Antialias ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
+    if (FT_Load_Glyph(sized.face, glyphIndex, flags) != 0) return;
+    FT_GlyphSlot slot = sized.face->glyph;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    if (sized.embolden) {
+        FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+        glyph.advance += 1;
+    }
+    if (sized.oblique) {
+        FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &shear);
+    }
+    if (FT_Render_Glyph(slot, m_Antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.buffer == nullptr) return;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.coverage.assign(static_cast<size_t>(glyph.width) * glyph.rows, 0);
+    for (int y = 0; y < glyph.rows; ++y) {
+        const int pitch = bitmap.pitch;
+        const unsigned char* row = pitch >= 0 ? bitmap.buffer + y * pitch : bitmap.buffer + (glyph.rows - 1 - y) * -pitch;
+        std::uint8_t* out = glyph.coverage.data() + static_cast<size_t>(y) * glyph.width;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            for (int x = 0; x < glyph.width; ++x) out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            const int levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+            for (int x = 0; x < glyph.width; ++x)
+                out[x] = levels == 255 ? row[x] : static_cast<std::uint8_t>(row[x] * 255 / levels);
+        }
+    }
+}
+
+const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint)
+{
+    auto it = m_Glyphs.find(codePoint);
+    if (it != m_Glyphs.end()) return it->second;
+    GlyphData& glyph = m_Glyphs[codePoint];
+    SizedFace* sized = &m_Primary;
+    FT_UInt index = codePoint != 0 ? FT_Get_Char_Index(m_Primary.face, codePoint) : 0;
+    if (index == 0 && codePoint != 0) {
+        FT_UInt fallbackIndex = 0;
+        if (SizedFace* fallback = Fallback(codePoint, &fallbackIndex)) {
+            sized = fallback;
+            index = fallbackIndex;
+        }
+    }
+    glyph.found = index != 0;
+    // A character no face has is drawn as the face's missing-glyph box, as GDI does.
+    Render(glyph, *sized, index);
+    return glyph;
+}
+
+namespace {
+
+struct CachedFont {
+    LogicalFont logical;
+    bool antialias;
+    std::shared_ptr<CRealizedFont> font;
+};
+
+std::list<CachedFont>& RecentFonts()
+{
+    static auto* list = new std::list<CachedFont>;
+    return *list;
+}
+
+}  // namespace
+
+std::shared_ptr<CRealizedFont> RealizeFont(const LogicalFont& logical)
+{
+    const int q = logical.quality;
+    const bool antialias = q == 3 ? false : q >= 4 ? true : s_FontSmoothing.load();
+    std::lock_guard lock(EngineLock());
+    std::list<CachedFont>& recent = RecentFonts();
+    for (auto it = recent.begin(); it != recent.end(); ++it) {
+        if (it->antialias == antialias && it->logical == logical) {
+            if (it != recent.begin()) recent.splice(recent.begin(), recent, it);
+            return recent.front().font;
+        }
+    }
+    auto font = std::make_shared<CRealizedFont>(logical, antialias);
+    if (!font->Realize()) return nullptr;
+    recent.push_front(CachedFont{logical, antialias, font});
+    if (recent.size() > kRecentFonts) recent.pop_back();
+    return font;
+}
+
+const FontMetrics& GetFontMetrics(const CRealizedFont& font) { return font.m_Metrics; }
+std::string GetFontFamily(const CRealizedFont& font) { return font.m_Family; }
+std::string GetFontFile(const CRealizedFont& font) { return font.m_File; }
+
+bool GetFontSmoothing() { return s_FontSmoothing.load(); }
+void SetFontSmoothing(bool on) { s_FontSmoothing.store(on); }
+
+// ---- Strings ------------------------------------------------------------------------------------
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb FromColorRef(COLORREF c) { return Rgb{static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)}; }
+
+inline int Mix(int fg, int bg, int a) { return (fg * a + bg * (255 - a) + 127) / 255; }
+
+// One pixel format's reads and writes, widening with the low bits 0 and narrowing by truncation.
+struct Format555 {
+    static constexpr int kBytes = 2;
+    static Rgb Read(const BYTE* p)
+    {
+        const WORD v = static_cast<WORD>(p[0] | p[1] << 8);
+        return Rgb{(v >> 7) & 0xF8, (v >> 2) & 0xF8, (v << 3) & 0xF8};
+    }
+    static void Write(BYTE* p, Rgb c)
+    {
+        const WORD v = static_cast<WORD>((c.r & 0xF8) << 7 | (c.g & 0xF8) << 2 | c.b >> 3);
+        p[0] = static_cast<BYTE>(v);
+        p[1] = static_cast<BYTE>(v >> 8);
+    }
+};
+struct Format565 {
+    static constexpr int kBytes = 2;
+    static Rgb Read(const BYTE* p)
+    {
+        const WORD v = static_cast<WORD>(p[0] | p[1] << 8);
+        return Rgb{(v >> 8) & 0xF8, (v >> 3) & 0xFC, (v << 3) & 0xF8};
+    }
+    static void Write(BYTE* p, Rgb c)
+    {
+        const WORD v = static_cast<WORD>((c.r & 0xF8) << 8 | (c.g & 0xFC) << 3 | c.b >> 3);
+        p[0] = static_cast<BYTE>(v);
+        p[1] = static_cast<BYTE>(v >> 8);
+    }
+};
+struct Format888 {
+    static constexpr int kBytes = 3;
+    static Rgb Read(const BYTE* p) { return Rgb{p[2], p[1], p[0]}; }
+    static void Write(BYTE* p, Rgb c)
+    {
+        p[0] = static_cast<BYTE>(c.b);
+        p[1] = static_cast<BYTE>(c.g);
+        p[2] = static_cast<BYTE>(c.r);
+    }
+};
+struct Format8888 {
+    static constexpr int kBytes = 4;
+    static Rgb Read(const BYTE* p) { return Rgb{p[2], p[1], p[0]}; }
+    static void Write(BYTE* p, Rgb c)
+    {
+        p[0] = static_cast<BYTE>(c.b);
+        p[1] = static_cast<BYTE>(c.g);
+        p[2] = static_cast<BYTE>(c.r);
+        p[3] = 0;
+    }
+};
+
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, 0, 0};
+    return r;
+}
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+void Union(RECT& into, const RECT& r)
+{
+    if (IsEmpty(r)) return;
+    if (IsEmpty(into)) {
+        into = r;
+        return;
+    }
+    into.left = std::min(into.left, r.left);
+    into.top = std::min(into.top, r.top);
+    into.right = std::max(into.right, r.right);
+    into.bottom = std::max(into.bottom, r.bottom);
+}
+
+template <class F>
+void FillRect(const PixelView& view, const RECT& r, Rgb colour)
+{
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        BYTE* p = view.top + y * view.stride + r.left * F::kBytes;
+        for (LONG x = r.left; x < r.right; ++x, p += F::kBytes) F::Write(p, colour);
+    }
+}
+
+template <class F>
+void BlendCoverage(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g, Rgb colour)
+{
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx);
+        BYTE* p = view.top + y * view.stride + r.left * F::kBytes;
+        for (LONG x = r.left; x < r.right; ++x, p += F::kBytes, ++cov) {
+            const int a = *cov;
+            if (a == 0) continue;
+            if (a == 255) {
+                F::Write(p, colour);
+            } else {
+                const Rgb d = F::Read(p);
+                F::Write(p, Rgb{Mix(colour.r, d.r, a), Mix(colour.g, d.g, a), Mix(colour.b, d.b, a)});
+            }
+        }
+    }
+}
+
+template <class F>
+RECT DrawWithFormat(CRealizedFont& font, const PixelView& view, const RECT& bounds, int x, int y,
+                    const std::vector<const GlyphData*>& glyphs, int width, Rgb fg, Rgb bg, bool opaque)
+{
+    const FontMetrics& m = font.m_Metrics;
+    RECT changed{0, 0, 0, 0};
+    const RECT cell{x, y, x + width, y + m.height};
+    if (opaque) {
+        const RECT r = Intersect(cell, bounds);
+        if (!IsEmpty(r)) FillRect<F>(view, r, bg);
+        Union(changed, r);
+    }
+    int pen = x;
+    const int baseline = y + m.ascent;
+    for (const GlyphData* g : glyphs) {
+        if (!g->coverage.empty()) {
+            const int gx = pen + g->left, gy = baseline - g->top;
+            const RECT r = Intersect(RECT{gx, gy, gx + g->width, gy + g->rows}, bounds);
+            if (!IsEmpty(r)) {
+                BlendCoverage<F>(view, r, gx, gy, *g, fg);
+                Union(changed, r);
+            }
+        }
+        pen += g->advance;
+    }
+    if (m.underline) {
+        const RECT r = Intersect(RECT{x, y + m.underlineTop, x + width, y + m.underlineTop + m.underlineThickness}, bounds);
+        if (!IsEmpty(r)) FillRect<F>(view, r, fg);
+        Union(changed, r);
+    }
+    if (m.strikeOut) {
+        const RECT r = Intersect(RECT{x, y + m.strikeOutTop, x + width, y + m.strikeOutTop + m.strikeOutThickness}, bounds);
+        if (!IsEmpty(r)) FillRect<F>(view, r, fg);
+        Union(changed, r);
+    }
+    return changed;
+}
+
+// The glyphs of a string in order, and the sum of their advances. Glyph references stay valid
+// until the next string (the cache only trims at a string's start).
+int LayOut(CRealizedFont& font, const char* text, int length, std::vector<const GlyphData*>* glyphs)
+{
+    font.Trim();
+    int width = 0;
+    size_t i = 0;
+    const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+    while (i < n) {
+        std::uint32_t codePoint = 0;
+        const int used = DecodeCharacter(font.m_CodePage, text + i, n - i, &codePoint);
+        if (used == 0) break;  // a lead byte without its trail byte
+        i += static_cast<size_t>(used);
+        const GlyphData& g = font.Glyph(codePoint);
+        width += g.advance;
+        if (glyphs != nullptr) glyphs->push_back(&g);
+    }
+    return width;
+}
+
+}  // namespace
+
+SIZE MeasureString(CRealizedFont& font, const char* text, int length)
+{
+    std::lock_guard lock(EngineLock());
+    const int width = text != nullptr ? LayOut(font, text, length, nullptr) : 0;
+    return SIZE{width, font.m_Metrics.height};
+}
+
+bool HasAllGlyphs(CRealizedFont& font, const char* text, int length)
+{
+    std::lock_guard lock(EngineLock());
+    std::vector<const GlyphData*> glyphs;
+    LayOut(font, text, length, &glyphs);
+    return std::all_of(glyphs.begin(), glyphs.end(), [](const GlyphData* g) { return g->found; });
+}
+
+RECT DrawString(CRealizedFont& font, const PixelView& view, const RECT& clip, int x, int y, const char* text,
+                int length, COLORREF foreground, COLORREF back, bool opaque)
+{
+    if (view.top == nullptr || view.width <= 0 || view.height <= 0 || text == nullptr) return RECT{0, 0, 0, 0};
+    const RECT bounds = Intersect(clip, RECT{0, 0, view.width, view.height});
+    if (IsEmpty(bounds)) return RECT{0, 0, 0, 0};
+    std::lock_guard lock(EngineLock());
+    thread_local std::vector<const GlyphData*> glyphs;
+    glyphs.clear();
+    const int width = LayOut(font, text, length, &glyphs);
+    const Rgb fg = FromColorRef(foreground), bg = FromColorRef(back);
+    switch (view.format) {
+    case PixelFormat::Rgb555: return DrawWithFormat<Format555>(font, view, bounds, x, y, glyphs, width, fg, bg, opaque);
+    case PixelFormat::Rgb565: return DrawWithFormat<Format565>(font, view, bounds, x, y, glyphs, width, fg, bg, opaque);
+    case PixelFormat::Rgb888: return DrawWithFormat<Format888>(font, view, bounds, x, y, glyphs, width, fg, bg, opaque);
+    case PixelFormat::Xrgb8888: return DrawWithFormat<Format8888>(font, view, bounds, x, y, glyphs, width, fg, bg, opaque);
+    case PixelFormat::None: break;
+    }
+    return RECT{0, 0, 0, 0};
+}
+
+}  // namespace platform::gdi

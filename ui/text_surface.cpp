@@ -1,0 +1,290 @@
+#include "ui/text_surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "graphics/surface/dib_surface.h"
+#include "graphics/surface/surface_registry.h"
+
+namespace {
+
+struct Offset {
+    int x, y;
+};
+
+// The outline copies of the four-digit styles by their first two digits, and of 6 to 8 (all sides).
+struct OutlineSides {
+    int code;
+    int count;
+    Offset copies[4];
+};
+
+constexpr OutlineSides kOutlines[] = {
+    {0, 4, {{0, 1}, {1, 0}, {1, 2}, {2, 1}}},
+    {11, 3, {{0, 1}, {1, 2}, {2, 1}}},
+    {12, 3, {{0, 1}, {1, 0}, {2, 1}}},
+    {13, 3, {{1, 0}, {1, 2}, {2, 1}}},
+    {14, 3, {{0, 1}, {1, 0}, {1, 2}}},
+    {15, 2, {{0, 1}, {2, 1}}},
+    {16, 2, {{1, 0}, {1, 2}}},
+};
+
+const OutlineSides* OutlineOf(int style)
+{
+    if (style >= 6 && style <= 8) return &kOutlines[0];
+    if (style < 1106 || style > 1608) return nullptr;
+    const int last = style % 100;
+    if (last < 6 || last > 8) return nullptr;
+    for (const OutlineSides& o : kOutlines)
+        if (o.code == style / 100) return &o;
+    return nullptr;
+}
+
+// The base of a shadow or outline style: 0 plain, 1 two by two, 2 four by four.
+int BaseOf(int style) { return style < 10 ? style % 3 : style % 10 - 6; }
+
+}  // namespace
+
+bool IsTextStyle(int style) { return (style >= 0 && style <= 8) || OutlineOf(style) != nullptr; }
+
+CTextSurface::CTextSurface() { m_Image.SetAutoRestore(false); }
+
+CTextSurface::~CTextSurface() { CTextSurface::Release(); }
+
+bool CTextSurface::Create(int, int, int, bool) { return false; }
+bool CTextSurface::Load(const char*, int, bool) { return false; }
+bool CTextSurface::SaveBmp(const char* fileName) { return m_Image.SaveBmp(fileName); }
+
+void CTextSurface::Release()
+{
+    CSurfaceRegistry::Remove(this);
+    m_Image.Release();
+    m_Text.clear();
+    m_Style = 0;
+    m_Flag = false;
+    m_MarginX = 0;
+    m_MarginY = 0;
+}
+
+void CTextSurface::SetColorKeyEnabled(bool enabled) { m_Image.SetColorKeyEnabled(enabled); }
+void CTextSurface::SetAlphaEnabled(bool enabled) { m_Image.SetAlphaEnabled(enabled); }
+bool CTextSurface::IsColorKeyEnabled() { return m_Image.IsColorKeyEnabled(); }
+bool CTextSurface::IsAlphaEnabled() { return m_Image.IsAlphaEnabled(); }
+void CTextSurface::SetColorKey(COLORREF colour) { m_Image.SetColorKey(colour); }
+DWORD CTextSurface::GetColorKey() { return m_Image.GetColorKey(); }
+bool CTextSurface::IsCreated() { return m_Image.IsCreated(); }
+bool CTextSurface::HasAlphaPlane() { return m_Image.HasAlphaPlane(); }
+
+BlitKind CTextSurface::GetBlitKind()
+{
+    return CalcBlitKind(kBlitBaseText, m_Image.IsCreated(), m_Image.GetBpp(), m_Image.IsAlphaEnabled(),
+                        m_Image.HasAlphaPlane(), m_Image.IsColorKeyEnabled());
+}
+
+SIZE CTextSurface::GetSize() { return m_Image.GetSize(); }
+void CTextSurface::GetDimensions(int* width, int* height) { m_Image.GetDimensions(width, height); }
+int CTextSurface::GetBpp() { return m_Image.GetBpp(); }
+HBITMAP CTextSurface::GetBitmap() { return m_Image.GetBitmap(); }
+HDC CTextSurface::GetDC() { return m_Image.GetDC(); }
+void CTextSurface::ReleaseDC() { m_Image.ReleaseDC(); }
+bool CTextSurface::Lock() { return m_Image.Lock(); }
+void CTextSurface::Unlock() { m_Image.Unlock(); }
+BYTE* CTextSurface::GetBits() { return m_Image.GetBits(); }
+int CTextSurface::GetPitch() { return m_Image.GetPitch(); }
+BYTE* CTextSurface::GetAlphaBits() { return m_Image.GetAlphaBits(); }
+int CTextSurface::GetAlphaPitch() { return m_Image.GetAlphaPitch(); }
+void CTextSurface::FillAll(COLORREF colour) { m_Image.FillAll(colour); }
+void CTextSurface::Fill(COLORREF colour, int left, int top, int right, int bottom)
+{
+    m_Image.Fill(colour, left, top, right, bottom);
+}
+void CTextSurface::FillAlpha(int value) { m_Image.FillAlpha(value); }
+void CTextSurface::FillAlphaRect(int value, int left, int top, int right, int bottom)
+{
+    m_Image.FillAlphaRect(value, left, top, right, bottom);
+}
+void CTextSurface::CopyAlpha(ISurface* source, int destLeft, int destTop, int destRight, int destBottom, int srcLeft,
+                             int srcTop, int srcRight, int srcBottom)
+{
+    m_Image.CopyAlpha(source, destLeft, destTop, destRight, destBottom, srcLeft, srcTop, srcRight, srcBottom);
+}
+void CTextSurface::SetOwner(HWND owner) { m_Image.SetOwner(owner); }
+HWND CTextSurface::GetOwner() { return m_Image.GetOwner(); }
+
+bool CTextSurface::Restore()
+{
+    if (!m_Image.IsCreated()) return true;
+    const std::string text = m_Text;
+    const int style = m_Style;
+    const bool flag = m_Flag;
+    const DWORD key = m_Image.GetColorKey();
+    const bool keyed = m_Image.IsColorKeyEnabled(), alpha = m_Image.IsAlphaEnabled();
+    if (!Render(text, style, 0, flag)) return false;
+    m_Image.SetColorKey(SwapRedBlue(key));
+    m_Image.SetColorKeyEnabled(keyed);
+    m_Image.SetAlphaEnabled(alpha);
+    return true;
+}
+
+bool CTextSurface::Render(const std::string& text, int style, int bpp, bool flag)
+{
+    Release();
+    bool done = false;
+    if (style == 0) done = _RenderPlain(text, bpp, flag);
+    else if (style == 1) done = _RenderSupersampled(text, 2, bpp, flag);
+    else if (style == 2) done = _RenderSupersampled(text, 4, bpp, flag);
+    else if (IsTextStyle(style)) done = _RenderCopies(text, style, bpp, flag);
+    if (!done) {
+        Release();
+        return false;
+    }
+    m_Text = text;
+    m_Style = style;
+    m_Flag = flag;
+    if (m_AutoRestore) CSurfaceRegistry::Add(this, m_Image.GetOwner());
+    return true;
+}
+
+bool CTextSurface::_RenderPlain(const std::string& text, int bpp, bool flag)
+{
+    return _RenderSupersampled(text, 1, bpp, flag);
+}
+
+// The plain base is the k = 1 case: the text is drawn white on black into a 24-bit DIB k times the
+// size, and each image pixel's alpha is the average of the blue bytes of its k x k block.
+bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, bool flag)
+{
+    int w = 0, h = 0;
+    m_Font.GetTextExtent(text, &w, &h);
+    CDIBSurface scratch;
+    scratch.SetAutoRestore(false);
+    if (!scratch.Create(k * w, k * h, 24, true) || !m_Image.Create(w, h, bpp, flag)) {
+        m_Image.Release();
+        return false;
+    }
+    m_MarginX = 0;
+    m_MarginY = 0;
+    scratch.FillAll(0);
+    HDC dc = scratch.GetDC();
+    if (dc == nullptr) {
+        m_Image.Release();
+        return false;
+    }
+    CFont white(m_Font);
+    white.SetColor(0xFFFFFF);
+    white.SetTransparent(true);
+    if (k > 1) {
+        int height = 0, width = 0;
+        m_Font.GetSize(&height, &width);
+        white.SetSize(height * k, width * k);
+        white.SetLineSpacing(m_Font.GetLineSpacing() * k);
+    }
+    white.DrawText(dc, 0, 0, text);
+    scratch.ReleaseDC();
+
+    m_Image.FillAlpha(0);
+    BYTE* alpha = m_Image.GetAlphaBits();
+    const int alphaPitch = m_Image.GetAlphaPitch();
+    {
+        CSurfaceLock lock(&scratch);
+        const BYTE* bits = scratch.GetBits();
+        const int pitch = scratch.GetPitch();
+        if (alpha == nullptr || bits == nullptr || !lock.IsLocked()) {
+            m_Image.Release();
+            return false;
+        }
+        const int shift = k == 4 ? 4 : k == 2 ? 2 : 0;
+        for (int y = 0; y < h; ++y) {
+            BYTE* out = alpha + y * alphaPitch;
+            const BYTE* block = bits + k * y * pitch;
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int j = 0; j < k; ++j) {
+                    const BYTE* p = block + j * pitch + 3 * k * x;
+                    for (int i = 0; i < k; ++i) sum += p[3 * i];
+                }
+                out[x] = static_cast<BYTE>(sum >> shift);
+            }
+        }
+    }
+    m_Image.FillAll(m_Font.GetColor());
+    m_Image.SetAlphaEnabled(true);
+    return true;
+}
+
+bool CTextSurface::_RenderCopies(const std::string& text, int style, int bpp, bool flag)
+{
+    CTextSurface scratch;
+    *scratch.GetFont() = m_Font;
+    scratch.Render(text, BaseOf(style), bpp, flag);
+    int w = 0, h = 0;
+    scratch.GetDimensions(&w, &h);
+
+    Offset copies[4];
+    int count = 0;
+    Offset at{1, 1};
+    int width = w + 2, height = h + 2, marginX = 2, marginY = 2;
+    if (const OutlineSides* outline = OutlineOf(style)) {
+        count = outline->count;
+        std::copy(outline->copies, outline->copies + count, copies);
+    } else {
+        // The drop shadow: the image grows by the offset; the shadow or the text moves to keep both
+        // inside it.
+        const int dx = m_ShadowOffsetX, dy = m_ShadowOffsetY;
+        copies[0] = Offset{dx > 0 ? dx : 0, dy > 0 ? dy : 0};
+        count = 1;
+        at = Offset{dx > 0 ? 0 : -dx, dy > 0 ? 0 : -dy};
+        marginX = std::abs(dx);
+        marginY = std::abs(dy);
+        width = w + marginX;
+        height = h + marginY;
+    }
+    if (!m_Image.Create(width, height, bpp, flag)) {
+        m_Image.Release();
+        return false;
+    }
+    m_MarginX = marginX;
+    m_MarginY = marginY;
+    m_Image.FillAll(0);
+    m_Image.FillAlpha(0);
+    m_Image.SetAlphaEnabled(true);
+    scratch.FillAll(m_ShadowColor);
+    for (int i = 0; i < count; ++i) m_Image.Blt(&scratch, copies[i].x, copies[i].y, m_ShadowAlpha);
+    scratch.FillAll(GetColor());
+    m_Image.Blt(&scratch, at.x, at.y, 256);
+    return true;
+}
+
+void CTextSurface::SetColor(COLORREF colour)
+{
+    m_Font.SetColor(colour);
+    if (m_Image.IsCreated()) m_Image.FillAll(colour);
+}
+
+COLORREF CTextSurface::GetColor() { return m_Font.GetColor(); }
+
+void CTextSurface::SetShadowOffset(int x, int y)
+{
+    m_ShadowOffsetX = x;
+    m_ShadowOffsetY = y;
+}
+
+void CTextSurface::GetShadowOffset(int* x, int* y)
+{
+    if (x != nullptr) *x = m_ShadowOffsetX;
+    if (y != nullptr) *y = m_ShadowOffsetY;
+}
+
+void CTextSurface::SetShadowColor(COLORREF colour) { m_ShadowColor = colour; }
+COLORREF CTextSurface::GetShadowColor() { return m_ShadowColor; }
+void CTextSurface::SetShadowAlpha(int alpha) { m_ShadowAlpha = std::clamp(alpha, 0, 255); }
+int CTextSurface::GetShadowAlpha() { return m_ShadowAlpha; }
+int CTextSurface::GetStyle() { return m_Style; }
+CFont* CTextSurface::GetFont() { return &m_Font; }
+SIZE CTextSurface::GetMargin() { return SIZE{m_MarginX, m_MarginY}; }
+
+void CTextSurface::GetMargin(int* x, int* y)
+{
+    if (x != nullptr) *x = m_MarginX;
+    if (y != nullptr) *y = m_MarginY;
+}

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/kernel/file.h"
+
 // The data folder of the CD-ROM drive with the letter: "X:\data\gamedata".
 std::string GetCdRomDataFolder(char letter);
 
@@ -15,4 +17,6 @@ bool GetGameDataRoot(const std::string& fullPath, std::string& root);
 // stops below the game folder the path lies in, so that an archive outside the game's data is
 // never taken for it; a path outside the game folders finds none. So a request ending in
 // bg\sub\a.bmp tries bg\sub.pak (member a.bmp), then bg.pak (member sub\a.bmp).
-bool FindEnclosingArchive(const std::string& path, const char* extension, std::string& archive, std::string& member);
+// found, when given, receives the archive's search record.
+bool FindEnclosingArchive(const std::string& path, const char* extension, std::string& archive, std::string& member,
+                          WIN32_FIND_DATAA* found = nullptr);

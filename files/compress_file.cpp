@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr size_t kStreamingThreshold = 192;
+// Streaming stores keep a large block from evicting the cache, but write past it to memory: below
+// about the size of a core's cache they are much slower than a plain copy, whose data the caller
+// usually reads next.
+constexpr size_t kStreamingThreshold = 1 << 20;
 
 #ifdef ZT_HAVE_SSE2
 // 64-byte blocks loaded ahead with the non-temporal hint and written with streaming stores.

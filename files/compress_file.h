@@ -5,8 +5,8 @@
 #include "files/file_impl.h"
 #include "platform/types.h"
 
-// Forward copy of n bytes (the ranges must not overlap); large copies use streaming stores so
-// that big pixel or file blocks do not evict the cache.
+// Forward copy of n bytes (the ranges must not overlap); copies of 1 MiB and more use streaming
+// stores (with CPU_SSE) so that big pixel or file blocks do not evict the cache.
 void* FastMemCopy(void* destination, const void* source, size_t n);
 
 class CCompressFileBase : public IFileImpl {

@@ -51,10 +51,15 @@ int ReadAndDecode(CDiskFile& file, DWORD stored, DWORD decoded, bool bounded, co
                   BYTE*& block)
 {
     block = nullptr;
+    // A stream that would run past the end of the file cannot be read whole; its size is never
+    // allocated.
+    if (!bounded) {
+        Report(Failure::Read, path);
+        return failed;
+    }
     auto* source = static_cast<BYTE*>(GlobalAlloc(GMEM_NOCOMPACT, static_cast<SIZE_T>(stored) + 8));
     if (source == nullptr) return failed;
-    // A stream that would run past the end of the file cannot be read whole.
-    if (!bounded || (stored > 0 && file.Read(source, stored, 1) != 1)) {
+    if (stored > 0 && file.Read(source, stored, 1) != 1) {
         Report(Failure::Read, path);
         GlobalFree(source);
         return failed;

@@ -10,6 +10,7 @@
 #include "files/file_find.h"
 #include "files/pak_format.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/handle.h"
 #include "platform/kernel/folders.h"
 #include "platform/kernel/error.h"
 #include "platform/kernel/memory.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-// A directory is trusted for reuse only when the archive was last written this long before it was
-// read: file times come from a coarse clock, so a rewrite within the same tick keeps its time.
+// An archive is kept only when it was last written and changed this long before it was read: file
+// times come from a coarse clock, so a rewrite within the same tick keeps its times.
 constexpr ULONGLONG kSettledAge = 100 * 10000;  // 100 ms in 100-nanosecond units
 constexpr size_t kMaxCachedArchives = 64;
 
@@ -70,42 +71,91 @@ struct PakDirectory {
     }
 };
 
+// Archives whose directory was parsed, kept open while they stay as they were: a settled archive
+// whose search record (size, time of last write, time of last change) is unchanged is the same
+// file with the same content, so a load only reads its member.
+struct CHeldArchive {
+    HANDLE handle = nullptr;
+    DWORD fileSize = 0;
+    ULONGLONG pathSize = 0;
+    ULONGLONG lastWrite = 0;
+    ULONGLONG lastChange = 0;
+    std::shared_ptr<const PakDirectory> directory;
+
+    ~CHeldArchive()
+    {
+        if (handle != nullptr) CloseHandle(handle);
+    }
+};
+
+ULONGLONG RecordSize(const WIN32_FIND_DATAA& found)
+{
+    return (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+}
+
 class CPakDirectoryCache {
 public:
-    // The directory of an open archive whose header gave its size; null when it cannot be read.
-    std::shared_ptr<const PakDirectory> Get(const std::string& archive, CDiskFile& file, DWORD directorySize)
+    std::shared_ptr<const CHeldArchive> Find(const std::string& archive, const WIN32_FIND_DATAA& found)
+    {
+        CCriticalLock lock(&m_Lock);
+        auto it = m_Archives.find(ToLower(archive));
+        if (it == m_Archives.end()) return nullptr;
+        const CHeldArchive& held = *it->second;
+        if (held.pathSize != RecordSize(found) || held.lastWrite != FileTimeValue(found.ftLastWriteTime) ||
+            held.lastChange != FileTimeValue(found.ftCreationTime)) {
+            return nullptr;
+        }
+        return it->second;
+    }
+
+    // Keeps an archive just parsed, when it has settled and can be opened again as the same file.
+    void Keep(const std::string& archive, const WIN32_FIND_DATAA& found, const ArchiveIdentity& identity, DWORD fileSize,
+              std::shared_ptr<const PakDirectory> directory)
     {
         const std::string key = ToLower(archive);
-        ArchiveIdentity identity;
-        const bool known = IdentityOf(file, identity);
-        if (known) {
+        const ULONGLONG now = NowAsFileTime();
+        const ULONGLONG lastWrite = FileTimeValue(found.ftLastWriteTime);
+        const ULONGLONG lastChange = FileTimeValue(found.ftCreationTime);
+        if (now <= lastWrite + kSettledAge || now <= lastChange + kSettledAge || RecordSize(found) != fileSize) {
             CCriticalLock lock(&m_Lock);
-            auto it = m_Directories.find(key);
-            if (it != m_Directories.end() && it->second.identity == identity) return it->second.directory;
+            m_Archives.erase(key);
+            return;
         }
-        std::vector<BYTE> bytes(directorySize);
-        if (directorySize > 0 && file.Read(bytes.data(), directorySize, 1) != 1) return nullptr;
-        auto directory = std::make_shared<PakDirectory>();
-        ParsePakDirectory(bytes.data(), directorySize, directory->entries);  // damage keeps what came before it
-        for (size_t i = 0; i < directory->entries.size(); ++i) {
-            directory->byName.emplace(ToLower(directory->entries[i].name), i);
+        auto held = std::make_shared<CHeldArchive>();
+        held->handle = CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
+        if (held->handle == INVALID_HANDLE_VALUE) {
+            held->handle = nullptr;
+            return;
         }
-        if (known && NowAsFileTime() > identity.lastWrite + kSettledAge) {
-            CCriticalLock lock(&m_Lock);
-            if (m_Directories.size() >= kMaxCachedArchives) m_Directories.clear();
-            m_Directories[key] = Cached{identity, directory};
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(held->handle, &info) || info.nFileIndexHigh != identity.indexHigh ||
+            info.nFileIndexLow != identity.indexLow || info.dwVolumeSerialNumber != identity.volume ||
+            FileTimeValue(info.ftLastWriteTime) != identity.lastWrite || info.nFileSizeLow != fileSize) {
+            return;  // replaced in the meantime
         }
-        return directory;
+        held->fileSize = fileSize;
+        held->pathSize = RecordSize(found);
+        held->lastWrite = lastWrite;
+        held->lastChange = lastChange;
+        held->directory = std::move(directory);
+        CCriticalLock lock(&m_Lock);
+        if (m_Archives.size() >= kMaxCachedArchives) m_Archives.clear();
+        m_Archives[key] = std::move(held);
     }
 
 private:
-    struct Cached {
-        ArchiveIdentity identity;
-        std::shared_ptr<const PakDirectory> directory;
-    };
     CCriticalSection m_Lock;
-    std::unordered_map<std::string, Cached> m_Directories;
+    std::unordered_map<std::string, std::shared_ptr<const CHeldArchive>> m_Archives;
 };
+
+std::shared_ptr<const PakDirectory> ParseDirectory(const std::vector<BYTE>& bytes)
+{
+    auto directory = std::make_shared<PakDirectory>();
+    ParsePakDirectory(bytes.data(), static_cast<DWORD>(bytes.size()), directory->entries);  // damage keeps what came before it
+    for (size_t i = 0; i < directory->entries.size(); ++i) directory->byName.emplace(ToLower(directory->entries[i].name), i);
+    return directory;
+}
 
 // Reads the 14-byte header of an open archive; PakKind::None when short or foreign.
 PakKind ReadHeader(CDiskFile& file, DWORD& number)
@@ -131,6 +181,21 @@ bool ReadMember(CDiskFile& file, DWORD fileSize, const CPakEntry& entry, CZipBuf
     auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_NOCOMPACT, static_cast<SIZE_T>(entry.size) + 8));
     if (block == nullptr) return false;
     const bool ok = file.Read(block, entry.size, 1) == 1 && zip.SetDecompressSource(block, entry.size) && zip.Decompress();
+    GlobalFree(block);
+    return ok;
+}
+
+// The same from a held archive, in one positioned read.
+bool ReadHeldMember(const CHeldArchive& held, const CPakEntry& entry, CZipBuffer& zip)
+{
+    if (static_cast<ULONGLONG>(entry.offset) + entry.size > held.fileSize) return false;
+    auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_NOCOMPACT, static_cast<SIZE_T>(entry.size) + 8));
+    if (block == nullptr) return false;
+    OVERLAPPED at {};
+    at.Offset = entry.offset;
+    DWORD got = 0;
+    const bool ok = ReadFile(held.handle, block, entry.size, &got, &at) && got == entry.size &&
+                    zip.SetDecompressSource(block, entry.size) && zip.Decompress();
     GlobalFree(block);
     return ok;
 }
@@ -188,19 +253,34 @@ CZipArchiveFile::~CZipArchiveFile() { Close(); }
 int CZipArchiveFile::_Load(const std::string& path)
 {
     std::string archive, member;
-    if (!FindPakArchive(path, archive, member)) return 0;
-    CDiskFile file;
-    if (file.Open(archive) != 1) return 0;
+    WIN32_FIND_DATAA found;
+    if (!FindEnclosingArchive(path, ".pak", archive, member, &found)) return 0;
     const std::string want = ToLower(RemoveDoubleBackslash(ToBackslash(member)));
     const std::string wantSlash = ToSlash(want);
+    CPakDirectoryCache* cache = CLazySingleton<CPakDirectoryCache>::GetInstance();
+    if (const std::shared_ptr<const CHeldArchive> held = cache->Find(archive, found)) {
+        const CPakEntry* entry = held->directory->Find(want, wantSlash);
+        if (entry == nullptr) return -1;
+        if (!ReadHeldMember(*held, *entry, m_Zip)) {
+            Close();
+            return -1;
+        }
+        _SetBlock(m_Zip.GetDecompressedData(), m_Zip.GetDecompressedSize());
+        return 1;
+    }
+
+    CDiskFile file;
+    if (file.Open(archive) != 1) return 0;
     DWORD directorySize = 0;
     if (ReadHeader(file, directorySize) != PakKind::Multi) return 0;
-    const DWORD fileSize = file.GetSize();
+    ArchiveIdentity identity;
+    const bool known = IdentityOf(file, identity) && identity.sizeHigh == 0;
+    const DWORD fileSize = known ? identity.sizeLow : file.GetSize();
     if (fileSize == 0xFFFFFFFF || directorySize > fileSize - kPakHeaderSize) return -1;  // damaged
-
-    const std::shared_ptr<const PakDirectory> directory =
-        CLazySingleton<CPakDirectoryCache>::GetInstance()->Get(archive, file, directorySize);
-    if (!directory) return 0;
+    std::vector<BYTE> bytes(directorySize);
+    if (directorySize > 0 && file.Read(bytes.data(), directorySize, 1) != 1) return 0;
+    const std::shared_ptr<const PakDirectory> directory = ParseDirectory(bytes);
+    if (known) cache->Keep(archive, found, identity, fileSize, directory);
     const CPakEntry* entry = directory->Find(want, wantSlash);
     if (entry == nullptr) return -1;
     if (!ReadMember(file, fileSize, *entry, m_Zip)) {

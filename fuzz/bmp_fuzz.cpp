@@ -11,13 +11,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Pictures that claim more than 16 million pixels would only measure the allocator against the
-    // run's memory limit; the reader's own size checks are covered by the unit tests.
+    // Pictures that claim more than 256K pixels would only measure the allocator and the copy loops
+    // (their size checks are covered by the unit tests).
     if (size >= 26) {
         std::int32_t width, height;
         std::memcpy(&width, data + 18, 4);
         std::memcpy(&height, data + 22, 4);
-        if (width > 0 && height > 0 && static_cast<long long>(width) * height > (16 << 20)) return 0;
+        if (width > 0 && height > 0 && static_cast<long long>(width) * height > (1 << 18)) return 0;
     }
     std::size_t bmpSize = size;
     if (size >= 6) {

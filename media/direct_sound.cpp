@@ -6,6 +6,7 @@
 #include "media/wave_sound_ds.h"
 #include "platform/com/com.h"
 #include "platform/kernel/log.h"
+#include "runtime/app_manager.h"
 #include "runtime/com_apartment.h"
 
 WAVEFORMATEX CDirectSound::DefaultFormat()
@@ -136,4 +137,16 @@ void CDirectSoundManager::Release(HWND window)
     CWaveSoundDSManager::CloseAll(device);
     self->m_Devices.erase(std::find(self->m_Devices.begin(), self->m_Devices.end(), device));
     delete device;
+}
+
+CDirectSoundHolder::CDirectSoundHolder() : m_hWnd(CAppManager::GetHWnd())
+{
+    CDirectSoundManager::Initialize(m_hWnd);  // without a device the game runs silent
+    CAppManager::SetSoundDevice(this);
+}
+
+CDirectSoundHolder::~CDirectSoundHolder()
+{
+    CAppManager::RemoveSoundDevice(this);
+    CDirectSoundManager::Release(m_hWnd);
 }

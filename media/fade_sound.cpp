@@ -3,8 +3,9 @@
 #include <array>
 #include <cstdlib>
 
-#include "media/sound_host.h"
 #include "platform/kernel/log.h"
+#include "runtime/app_interfaces.h"
+#include "runtime/app_manager.h"
 #include "runtime/callback.h"
 #include "runtime/timer_thread.h"
 
@@ -76,7 +77,10 @@ int CFadeSound::PanToPanLevel(LONG pan)
     return 0;
 }
 
-CFadeSound::CFadeSound() : m_Timer(GetSoundTimerThread()) { Tables(); }
+CFadeSound::CFadeSound() : m_App(CAppManager::GetApp()), m_Timer(m_App ? m_App->GetTimerThread() : nullptr)
+{
+    Tables();
+}
 
 CFadeSound::~CFadeSound()
 {

@@ -6,6 +6,7 @@
 #include "media/window_sound.h"
 #include "ui/tween.h"
 
+class IApp;
 class ITimerThread;
 
 class CFadeSound : public CLockedSound {
@@ -65,7 +66,8 @@ private:
     CLinearTween m_PanTween;
     bool m_StopAtFadeEnd = false;
     int m_LoopsLeft = 0;
-    ITimerThread* m_Timer;  // the constructing thread's application's timer thread
+    IApp* m_App;            // the application of the constructing thread
+    ITimerThread* m_Timer;  // its timer thread, which runs every callback
     // Guards the fade and loop state above. Taken before the handle's lock, and never held while this
     // thread calls into the timer thread from outside a timer callback.
     CCriticalSection m_FadeLock;

@@ -1,8 +1,8 @@
 #include "media/window_sound.h"
 
 #include "media/direct_sound.h"
-#include "media/sound_host.h"
 #include "media/wave_sound_ds.h"
+#include "runtime/app_manager.h"
 
 // ---- CWindowSound ----
 
@@ -48,7 +48,7 @@ bool CWindowSound::Restore() { return m_Sound && m_Sound->Restore(); }
 
 // ---- CSound ----
 
-CSound::CSound() : m_hWnd(GetSoundWindow()) {}
+CSound::CSound() : m_hWnd(CAppManager::GetHWnd()) {}
 
 CSound::~CSound() { CSound::Close(); }
 

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "graphics/surface/dib_surface.h"
 #include "graphics/surface/surface_registry.h"
+#include "platform/gdi/text.h"
 
 namespace {
 
@@ -42,6 +48,128 @@ const OutlineSides* OutlineOf(int style)
 
 // The base of a shadow or outline style: 0 plain, 1 two by two, 2 four by four.
 int BaseOf(int style) { return style < 10 ? style % 3 : style % 10 - 6; }
+
+// Rendered pictures, by everything that decides their pixels: a string is rendered once per font,
+// style, colours and depth, and the message text renders the same characters again and again.
+// The most recently used pictures are kept up to a memory budget.
+class CRenderCache {
+public:
+    static CRenderCache& Get()
+    {
+        static auto* cache = new CRenderCache;  // outlives every surface destroyed at exit
+        return *cache;
+    }
+
+    static std::string Key(const std::string& text, int style, int bpp, const CFont& font, COLORREF shadowColor,
+                           int shadowX, int shadowY, int shadowAlpha)
+    {
+        BOOL smoothing = TRUE;
+        SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
+        int height = 0, width = 0;
+        font.GetSize(&height, &width);
+        const int fields[] = {style,
+                              bpp,
+                              height,
+                              width,
+                              font.GetWeight(),
+                              font.GetEscapement(),
+                              font.IsItalic() | font.IsUnderline() << 1 | font.IsStrikeOut() << 2 | (smoothing != 0) << 3,
+                              font.GetQuality(),
+                              font.GetLineSpacing(),
+                              static_cast<int>(font.GetColor()),
+                              static_cast<int>(shadowColor),
+                              shadowX,
+                              shadowY,
+                              shadowAlpha,
+                              static_cast<int>(text.size())};
+        std::string key(reinterpret_cast<const char*>(fields), sizeof fields);
+        key += font.GetFace();
+        key += '\0';
+        key += text;
+        return key;
+    }
+
+    // Copies a kept picture into the image; false when there is none.
+    bool Fetch(const std::string& key, CSurface& image, int bpp, bool flag, int* marginX, int* marginY)
+    {
+        std::lock_guard lock(m_Lock);
+        auto it = m_Index.find(key);
+        if (it == m_Index.end()) return false;
+        m_Entries.splice(m_Entries.begin(), m_Entries, it->second);
+        const Entry& e = *it->second;
+        if (!image.Create(e.width, e.height, bpp, flag)) return false;
+        image.FillAlpha(0);
+        CSurfaceLock lock2(&image);
+        BYTE* bits = image.GetBits();
+        BYTE* alpha = image.GetAlphaBits();
+        if (bits == nullptr || alpha == nullptr || !lock2.IsLocked()) {
+            image.Release();
+            return false;
+        }
+        const size_t rowBytes = static_cast<size_t>(e.width) * static_cast<size_t>(BytesPerPixel(bpp));
+        for (int y = 0; y < e.height; ++y) {
+            std::memcpy(bits + y * image.GetPitch(), e.pixels.data() + y * rowBytes, rowBytes);
+            std::memcpy(alpha + y * image.GetAlphaPitch(), e.alpha.data() + static_cast<size_t>(y) * e.width,
+                        static_cast<size_t>(e.width));
+        }
+        *marginX = e.marginX;
+        *marginY = e.marginY;
+        return true;
+    }
+
+    void Keep(const std::string& key, ISurface& image, int marginX, int marginY)
+    {
+        Entry e;
+        image.GetDimensions(&e.width, &e.height);
+        const int bytes = BytesPerPixel(image.GetBpp());
+        CSurfaceLock lock(&image);
+        const BYTE* bits = image.GetBits();
+        const BYTE* alpha = image.GetAlphaBits();
+        if (bits == nullptr || alpha == nullptr || bytes == 0 || !lock.IsLocked()) return;
+        const size_t rowBytes = static_cast<size_t>(e.width) * static_cast<size_t>(bytes);
+        e.pixels.resize(rowBytes * static_cast<size_t>(e.height));
+        e.alpha.resize(static_cast<size_t>(e.width) * static_cast<size_t>(e.height));
+        for (int y = 0; y < e.height; ++y) {
+            std::memcpy(e.pixels.data() + y * rowBytes, bits + y * image.GetPitch(), rowBytes);
+            std::memcpy(e.alpha.data() + static_cast<size_t>(y) * e.width, alpha + y * image.GetAlphaPitch(),
+                        static_cast<size_t>(e.width));
+        }
+        e.marginX = marginX;
+        e.marginY = marginY;
+        e.key = key;
+        const size_t size = e.pixels.size() + e.alpha.size() + key.size();
+        if (size > kBudget / 8) return;  // a picture that large is not worth keeping
+        std::lock_guard lock2(m_Lock);
+        if (m_Index.count(key)) return;
+        m_Entries.push_front(std::move(e));
+        m_Index.emplace(key, m_Entries.begin());
+        m_Bytes += size;
+        while (m_Bytes > kBudget && !m_Entries.empty()) {
+            const Entry& last = m_Entries.back();
+            m_Bytes -= last.pixels.size() + last.alpha.size() + last.key.size();
+            m_Index.erase(last.key);
+            m_Entries.pop_back();
+        }
+    }
+
+private:
+    static constexpr size_t kBudget = 8u << 20;
+
+    struct Entry {
+        std::string key;
+        int width = 0;
+        int height = 0;
+        int marginX = 0;
+        int marginY = 0;
+        std::vector<BYTE> pixels;  // rows without padding
+        std::vector<BYTE> alpha;
+    };
+
+    std::mutex m_Lock;
+    std::list<Entry> m_Entries;  // most recently used first
+    std::unordered_map<std::string, std::list<Entry>::iterator> m_Index;
+    size_t m_Bytes = 0;
+};
 
 }  // namespace
 
@@ -130,10 +258,20 @@ bool CTextSurface::Render(const std::string& text, int style, int bpp, bool flag
 {
     Release();
     bool done = false;
-    if (style == 0) done = _RenderPlain(text, bpp, flag);
-    else if (style == 1) done = _RenderSupersampled(text, 2, bpp, flag);
-    else if (style == 2) done = _RenderSupersampled(text, 4, bpp, flag);
-    else if (IsTextStyle(style)) done = _RenderCopies(text, style, bpp, flag);
+    if (IsTextStyle(style)) {
+        const int depth = bpp == 0 ? GetScreenBpp() : bpp;
+        const std::string key = CRenderCache::Key(text, style, depth, m_Font, m_ShadowColor, m_ShadowOffsetX,
+                                                  m_ShadowOffsetY, m_ShadowAlpha);
+        done = CRenderCache::Get().Fetch(key, m_Image, depth, flag, &m_MarginX, &m_MarginY);
+        if (!done) {
+            if (style == 0) done = _RenderPlain(text, depth, flag);
+            else if (style == 1) done = _RenderSupersampled(text, 2, depth, flag);
+            else if (style == 2) done = _RenderSupersampled(text, 4, depth, flag);
+            else done = _RenderCopies(text, style, depth, flag);
+            if (done) CRenderCache::Get().Keep(key, m_Image, m_MarginX, m_MarginY);
+        }
+    }
+    if (done) m_Image.SetAlphaEnabled(true);
     if (!done) {
         Release();
         return false;
@@ -164,7 +302,16 @@ bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, 
     }
     m_MarginX = 0;
     m_MarginY = 0;
-    scratch.FillAll(0);
+    {
+        // Black: every byte 0, row by row (faster than a fill of three-byte pixels).
+        CSurfaceLock lock(&scratch);
+        BYTE* bits = scratch.GetBits();
+        if (bits == nullptr || !lock.IsLocked()) {
+            m_Image.Release();
+            return false;
+        }
+        std::memset(bits, 0, static_cast<size_t>(scratch.GetPitch()) * static_cast<size_t>(k * h));
+    }
     HDC dc = scratch.GetDC();
     if (dc == nullptr) {
         m_Image.Release();
@@ -194,17 +341,19 @@ bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, 
             return false;
         }
         const int shift = k == 4 ? 4 : k == 2 ? 2 : 0;
+        std::vector<int> sums(static_cast<size_t>(w));
         for (int y = 0; y < h; ++y) {
-            BYTE* out = alpha + y * alphaPitch;
-            const BYTE* block = bits + k * y * pitch;
-            for (int x = 0; x < w; ++x) {
-                int sum = 0;
-                for (int j = 0; j < k; ++j) {
-                    const BYTE* p = block + j * pitch + 3 * k * x;
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int j = 0; j < k; ++j) {
+                const BYTE* p = bits + (k * y + j) * pitch;
+                for (int x = 0; x < w; ++x, p += 3 * k) {
+                    int sum = 0;
                     for (int i = 0; i < k; ++i) sum += p[3 * i];
+                    sums[static_cast<size_t>(x)] += sum;
                 }
-                out[x] = static_cast<BYTE>(sum >> shift);
             }
+            BYTE* out = alpha + y * alphaPitch;
+            for (int x = 0; x < w; ++x) out[x] = static_cast<BYTE>(sums[static_cast<size_t>(x)] >> shift);
         }
     }
     m_Image.FillAll(m_Font.GetColor());

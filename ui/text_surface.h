@@ -2,6 +2,8 @@
 // picture is an image of 8-bit alpha: the colour plane holds one colour and the glyph coverage
 // lives in the alpha plane, so the text is drawn onto any screen by alpha blending. Most surface
 // operations are forwarded to the image; the surface re-renders itself after a display change.
+// Rendered pictures are kept (the most recent, up to 8 MB) by text, style, depth, font and shadow
+// settings, so a string rendered again, as the message text does with its characters, is copied.
 #pragma once
 
 #include <string>

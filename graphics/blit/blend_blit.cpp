@@ -159,19 +159,23 @@ void BlendBlitKeyToAlpha(ISurface* d, ISurface* s, const RECT* dr, const RECT* s
 
 void BlendBlitAlphaToAlpha15(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int o, int)
 {
-    Run(d, s, dr, sr, true, true, [o](Rows& rows) { AlphaToAlpha15(rows, o); });
+    const RowsKernel k = Choose(kAlphaToAlpha15);
+    Run(d, s, dr, sr, true, true, [o, k](Rows& rows) { k(rows, o); });
 }
 void BlendBlitAlphaToAlpha16(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int o, int)
 {
-    Run(d, s, dr, sr, true, true, [o](Rows& rows) { AlphaToAlpha16(rows, o); });
+    const RowsKernel k = Choose(kAlphaToAlpha16);
+    Run(d, s, dr, sr, true, true, [o, k](Rows& rows) { k(rows, o); });
 }
 void BlendBlitAlphaToAlpha24(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int o, int)
 {
-    Run(d, s, dr, sr, true, true, [o](Rows& rows) { AlphaToAlpha24(rows, o); });
+    const RowsKernel k = Choose(kAlphaToAlpha24);
+    Run(d, s, dr, sr, true, true, [o, k](Rows& rows) { k(rows, o); });
 }
 void BlendBlitAlphaToAlpha32(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int o, int)
 {
-    Run(d, s, dr, sr, true, true, [o](Rows& rows) { AlphaToAlpha32(rows, o); });
+    const RowsKernel k = Choose(kAlphaToAlpha32);
+    Run(d, s, dr, sr, true, true, [o, k](Rows& rows) { k(rows, o); });
 }
 
 namespace {

@@ -7,7 +7,9 @@
 //     with CPU_SSE2 and AVX2          ... on AVX2 registers
 //     without CPU_SSE2                ... by the scalar reference of the same formula
 // The vector path gives the same bits on every register width. AVX2 is looked up on the processor;
-// a forced flag word allows it only when it carries kBlitCpuAvx2.
+// a forced flag word allows it only when it carries kBlitCpuAvx2. The stretch, rotation and mosaic
+// loops and the blends onto alpha planes take their fast forms at any level but kNone, so a flag
+// word without CPU_SSE2 runs the scalar reference of every loop.
 #pragma once
 
 #include "graphics/blit/rows.h"

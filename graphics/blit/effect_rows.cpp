@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 
+#include "graphics/blit/cpu_path.h"
 #include "graphics/blit/pixel.h"
 #include "platform/winmm/winmm.h"
 
@@ -132,6 +135,62 @@ void Mosaic(const EffectArgs& a, int c)
     }
 }
 
+// The opaque mosaic one block row at a time: the row's first line is filled block by block and
+// copied into the lines below, which gives the reference's pixels wherever the destination does
+// not overlap the source (the reference reads each block's colour after drawing the blocks before it).
+template <class Fmt>
+void MosaicByLines(const EffectArgs& a, int c)
+{
+    constexpr int B = Fmt::kBytes;
+    const std::int64_t half = c >> 1;
+    const std::int64_t x0 = a.point.x, y0 = a.point.y;
+    const std::int64_t x1 = x0 + (a.srcRect.right - a.srcRect.left), y1 = y0 + (a.srcRect.bottom - a.srcRect.top);
+    const size_t lineBytes = static_cast<size_t>(x1 - x0) * B;
+    auto next = [&](std::int64_t v, std::int64_t p) { return v + c - PositiveMod(half + v - p, c); };
+    for (std::int64_t by0 = y0; by0 < y1;) {
+        const std::int64_t by1 = std::min(y1, next(by0, a.anchor.y));
+        const std::int64_t sy = a.srcRect.top + (by0 - y0);
+        BYTE* line = DstAt(a, x0, by0, B);
+        for (std::int64_t bx0 = x0; bx0 < x1;) {
+            const std::int64_t bx1 = std::min(x1, next(bx0, a.anchor.x));
+            const BYTE* colour = SrcAt(a, a.srcRect.left + (bx0 - x0), sy, B);
+            BYTE* d = line + (bx0 - x0) * B;
+            if constexpr (B == 4) {
+                const DWORD v = LoadPixel32(colour);
+                for (std::int64_t x = bx0; x < bx1; ++x, d += 4) StorePixel32(d, v);
+            } else if constexpr (B == 2) {
+                const WORD v = LoadPixel16(colour);
+                for (std::int64_t x = bx0; x < bx1; ++x, d += 2) StorePixel16(d, v);
+            } else {
+                for (std::int64_t x = bx0; x < bx1; ++x, d += B) Fmt::Copy(d, colour);
+            }
+            bx0 = bx1;
+        }
+        for (std::int64_t y = by0 + 1; y < by1; ++y) std::memcpy(DstAt(a, x0, y, B), line, lineBytes);
+        by0 = by1;
+    }
+}
+
+// True when the bytes the source rectangle spans and those the destination spans meet.
+bool Overlaps(const EffectArgs& a, int bytes)
+{
+    const std::int64_t w = a.srcRect.right - a.srcRect.left, h = a.srcRect.bottom - a.srcRect.top;
+    const BYTE* s0 = SrcAt(a, a.srcRect.left, a.srcRect.top, bytes);
+    const BYTE* s1 = SrcAt(a, a.srcRect.left + w, a.srcRect.top + h - 1, bytes);
+    const BYTE* d0 = DstAt(a, a.point.x, a.point.y, bytes);
+    const BYTE* d1 = DstAt(a, a.point.x + w, a.point.y + h - 1, bytes);
+    return std::less<const BYTE*>()(s0, d1) && std::less<const BYTE*>()(d0, s1);
+}
+
+template <class Fmt>
+void MosaicOpaque(const EffectArgs& a, int c)
+{
+    if (GetSimdLevel() != SimdLevel::kNone && !Overlaps(a, Fmt::kBytes))
+        MosaicByLines<Fmt>(a, c);
+    else
+        Mosaic<Fmt, true>(a, c);
+}
+
 // The walk shared by scatter and streak: per row, steps of random length; put(row, u, v, source
 // pixel) draws one step.
 template <class Fmt, class Put>
@@ -197,9 +256,9 @@ void DissolveBlitRandom16(const EffectArgs& a, int progress, CRandom& r) { Rando
 void DissolveBlitRandom24(const EffectArgs& a, int progress, CRandom& r) { Random<Format24>(a, progress, r); }
 void DissolveBlitRandom32(const EffectArgs& a, int progress, CRandom& r) { Random<Format32>(a, progress, r); }
 
-void MosaicOpaque16(const EffectArgs& a, int c) { Mosaic<Format16, true>(a, c); }
-void MosaicOpaque24(const EffectArgs& a, int c) { Mosaic<Format24, true>(a, c); }
-void MosaicOpaque32(const EffectArgs& a, int c) { Mosaic<Format32, true>(a, c); }
+void MosaicOpaque16(const EffectArgs& a, int c) { MosaicOpaque<Format16>(a, c); }
+void MosaicOpaque24(const EffectArgs& a, int c) { MosaicOpaque<Format24>(a, c); }
+void MosaicOpaque32(const EffectArgs& a, int c) { MosaicOpaque<Format32>(a, c); }
 void MosaicBlend15(const EffectArgs& a, int c) { Mosaic<Format15, false>(a, c); }
 void MosaicBlend16(const EffectArgs& a, int c) { Mosaic<Format16, false>(a, c); }
 void MosaicBlend24(const EffectArgs& a, int c) { Mosaic<Format24, false>(a, c); }

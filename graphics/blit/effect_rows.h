@@ -47,7 +47,9 @@ void DissolveBlitRandom16(const EffectArgs& a, int progress, CRandom& random);
 void DissolveBlitRandom24(const EffectArgs& a, int progress, CRandom& random);
 void DissolveBlitRandom32(const EffectArgs& a, int progress, CRandom& random);
 
-// Mosaic of blocks of size c (> 0) on a grid anchored half a block before the anchor.
+// Mosaic of blocks of size c (> 0) on a grid anchored half a block before the anchor. On the vector
+// path (GetSimdLevel) the opaque mosaic between planes that do not overlap fills each block row's
+// first line and copies it down; the pixels are the reference's.
 void MosaicOpaque16(const EffectArgs& a, int c);
 void MosaicOpaque24(const EffectArgs& a, int c);
 void MosaicOpaque32(const EffectArgs& a, int c);

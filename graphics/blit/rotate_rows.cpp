@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
+#include "graphics/blit/cpu_path.h"
 #include "graphics/blit/pixel.h"
+#include "graphics/blit/rotate_simd.h"
 #include "runtime/sin_table.h"
 
 namespace blit {
@@ -53,9 +57,10 @@ RECT RotatedBounds(const RotateGeometry& g, const RECT& srcRect)
 namespace {
 
 // Visits every destination pixel of the walk whose source pixel lies in the source rectangle and
-// the source surface; act(dst pixel, src pixel, dst alpha byte or null, src alpha).
+// the source surface; act(dst pixel, src pixel, dst alpha byte or null, src alpha). The reference
+// tests every pixel of the walk.
 template <class Fmt, class Act>
-void RotateWalk(const RotateArgs& a, Act act)
+void RotateWalkReference(const RotateArgs& a, Act act)
 {
     constexpr int B = Fmt::kBytes;
     const RotateGeometry& g = a.geometry;
@@ -80,11 +85,137 @@ void RotateWalk(const RotateArgs& a, Act act)
     }
 }
 
+inline std::int64_t FloorDiv(std::int64_t n, std::int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }  // d > 0
+inline std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return -FloorDiv(-n, d); }
+
+// The steps i >= 0 at which lo <= f + i c < hi, as [first, end); empty when first >= end.
+inline void SolveSpan(std::int64_t f, std::int64_t c, std::int64_t lo, std::int64_t hi, std::int64_t& first,
+                      std::int64_t& end)
+{
+    if (c == 0) {
+        if (f < lo || f >= hi) end = first;  // never
+        return;
+    }
+    std::int64_t a, b;  // a <= i < b
+    if (c > 0) {
+        a = CeilDiv(lo - f, c);
+        b = CeilDiv(hi - f, c);
+    } else {
+        a = FloorDiv(f - hi, -c) + 1;
+        b = FloorDiv(f - lo, -c) + 1;
+    }
+    first = std::max(first, a);
+    end = std::min(end, b);
+}
+
+// Calls span(y, x0, x1, uf, vf) for each row's run of destination pixels whose source pixel lies
+// in the source rectangle and the source surface, uf and vf the 16.16 offsets of x0's source pixel
+// from the centre: the source position moves linearly along a row, so those pixels form one run.
+template <class Span>
+void RotateSpans(const RotateArgs& a, Span span)
+{
+    const RotateGeometry& g = a.geometry;
+    const std::int64_t sl = std::max<LONG>(a.srcRect.left, 0), sr = std::min<LONG>(a.srcRect.right, a.srcWidth);
+    const std::int64_t st = std::max<LONG>(a.srcRect.top, 0), sb = std::min<LONG>(a.srcRect.bottom, a.srcHeight);
+    if (sl >= sr || st >= sb || a.walk.left >= a.walk.right) return;
+    const std::int64_t cs = g.cs, sn = g.sn;
+    // floor(f / 65536) in [lo, hi) exactly when f in [lo * 65536, hi * 65536).
+    const std::int64_t uLo = (sl - g.sx0) * 65536, uHi = (sr - g.sx0) * 65536;
+    const std::int64_t vLo = (st - g.sy0) * 65536, vHi = (sb - g.sy0) * 65536;
+    const std::int64_t steps = static_cast<std::int64_t>(a.walk.right) - a.walk.left;
+    for (int y = a.walk.top; y < a.walk.bottom; ++y) {
+        const std::int64_t dy = static_cast<std::int64_t>(y) - g.cy;
+        const std::int64_t dx = static_cast<std::int64_t>(a.walk.left) - g.cx;
+        const std::int64_t uf0 = dx * cs - dy * sn, vf0 = dx * sn + dy * cs;
+        std::int64_t first = 0, end = steps;
+        SolveSpan(uf0, cs, uLo, uHi, first, end);
+        SolveSpan(vf0, sn, vLo, vHi, first, end);
+        if (first < end) span(y, a.walk.left + first, a.walk.left + end, uf0 + first * cs, vf0 + first * sn);
+    }
+}
+
+// The reference's visits in the same order, over the solved runs only.
+template <class Fmt, class Act>
+void RotateWalkBySpans(const RotateArgs& a, Act act)
+{
+    constexpr int B = Fmt::kBytes;
+    const RotateGeometry& g = a.geometry;
+    const std::int64_t cs = g.cs, sn = g.sn;
+    const std::ptrdiff_t pitch = a.srcPitch, alphaPitch = a.srcAlphaPitch;
+    // Offsets from the source's centre pixel: one multiply-add per pixel.
+    const std::ptrdiff_t centre = g.sy0 * pitch + static_cast<std::ptrdiff_t>(g.sx0) * B;
+    const std::ptrdiff_t centreAlpha = g.sy0 * alphaPitch + g.sx0;
+    const BYTE* const src = a.src;
+    const BYTE* const srcAlpha = a.srcAlpha;
+    RotateSpans(a, [&](int y, std::int64_t x0, std::int64_t x1, std::int64_t uf, std::int64_t vf) {
+        BYTE* dp = a.dst + static_cast<std::ptrdiff_t>(y) * a.dstPitch + static_cast<std::ptrdiff_t>(x0) * B;
+        BYTE* dap = a.dstAlpha ? a.dstAlpha + static_cast<std::ptrdiff_t>(y) * a.dstAlphaPitch + x0 : nullptr;
+        for (std::int64_t x = x0; x < x1; ++x, uf += cs, vf += sn, dp += B) {
+            const std::ptrdiff_t u = uf >> 16, v = vf >> 16;
+            const int alpha = srcAlpha ? srcAlpha[centreAlpha + v * alphaPitch + u] : 255;
+            act(dp, src + (centre + v * pitch + u * B), dap, alpha);
+            if (dap) ++dap;
+        }
+    });
+}
+
+// The opaque copy between two planes over the solved runs, gathered into a block of pixels and
+// stored from it: a store is never followed at once by a load the processor might take for
+// dependent on it.
+template <class Fmt>
+void RotateCopyBySpans(const RotateArgs& a)
+{
+    constexpr int B = Fmt::kBytes;
+    constexpr int kBlock = 64;
+    const RotateGeometry& g = a.geometry;
+    const std::int64_t cs = g.cs, sn = g.sn;
+    const std::ptrdiff_t pitch = a.srcPitch;
+    const BYTE* const centre = a.src;
+    const std::ptrdiff_t centreOffset = g.sy0 * pitch + static_cast<std::ptrdiff_t>(g.sx0) * B;
+    const bool avx2 = B != 3 && GetSimdLevel() == SimdLevel::kAvx2 && pitch < 32768 && pitch > -32768;
+    RotateSpans(a, [&](int y, std::int64_t x0, std::int64_t x1, std::int64_t uf, std::int64_t vf) {
+        BYTE* dp = a.dst + static_cast<std::ptrdiff_t>(y) * a.dstPitch + static_cast<std::ptrdiff_t>(x0) * B;
+#if defined(__x86_64__) || defined(__i386__)
+        // 32-bit lanes hold the run's positions when both ends fit (the positions are linear).
+        const std::int64_t ufEnd = uf + (x1 - 1 - x0) * cs, vfEnd = vf + (x1 - 1 - x0) * sn;
+        const std::int64_t limit = std::int64_t{1} << 30;
+        if (avx2 && std::max({std::abs(uf), std::abs(vf), std::abs(ufEnd), std::abs(vfEnd)}) < limit) {
+            RotateCopyRunAvx2(RotateRun{dp, a.src, centreOffset, static_cast<int>(pitch), B, uf, vf, cs, sn,
+                                        static_cast<int>(x1 - x0)});
+            return;
+        }
+#endif
+        BYTE block[kBlock * B];
+        for (std::int64_t x = x0; x < x1;) {
+            const int n = static_cast<int>(std::min<std::int64_t>(kBlock, x1 - x));
+            for (int i = 0; i < n; ++i, uf += cs, vf += sn) {
+                const std::ptrdiff_t u = uf >> 16, v = vf >> 16;
+                Fmt::Copy(block + i * B, centre + (centreOffset + v * pitch + u * B));
+            }
+            std::memcpy(dp, block, static_cast<size_t>(n) * B);
+            dp += n * B;
+            x += n;
+        }
+    });
+}
+
+// The span walk runs on the vector path (GetSimdLevel), the reference otherwise.
+template <class Fmt, class Act>
+void RotateWalk(const RotateArgs& a, Act act)
+{
+    if (GetSimdLevel() != SimdLevel::kNone)
+        RotateWalkBySpans<Fmt>(a, act);
+    else
+        RotateWalkReference<Fmt>(a, act);
+}
+
 template <class Fmt>
 void Plain(const RotateArgs& a)
 {
     const int o = a.opacity;
-    if (o == 255)
+    if (o == 255 && a.src != a.dst && GetSimdLevel() != SimdLevel::kNone)
+        RotateCopyBySpans<Fmt>(a);
+    else if (o == 255)
         RotateWalk<Fmt>(a, [](BYTE* d, const BYTE* s, BYTE*, int) { Fmt::Copy(d, s); });
     else
         RotateWalk<Fmt>(a, [o](BYTE* d, const BYTE* s, BYTE*, int) { Fmt::Blend(d, s, o); });

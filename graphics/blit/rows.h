@@ -79,5 +79,10 @@ extern const KernelSet kAlphaMmx15;
 extern const KernelSet kAlphaMmx16;
 extern const KernelSet kAlphaMmx24;
 extern const KernelSet kAlphaMmx32;
+// Onto an alpha plane (every path): the references above with vector forms at 15, 16 and 32 bits.
+extern const KernelSet kAlphaToAlpha15;
+extern const KernelSet kAlphaToAlpha16;
+extern const KernelSet kAlphaToAlpha24;
+extern const KernelSet kAlphaToAlpha32;
 
 }  // namespace blit

@@ -4,6 +4,9 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "graphics/blit/rows_simd.h"
 #include "graphics/blit/rows_x86.h"
 
@@ -19,25 +22,28 @@ namespace {
 ZT_AVX2 inline __m256i Load256(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
 ZT_AVX2 inline void Store256(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
 
-ZT_AVX2 inline __m256i Lerp16x16(__m256i from, __m256i to, __m256i k)
-{
-    return _mm256_add_epi16(from, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(to, from), k), 8));
-}
-
+// Sixteen 16-bit pixels: MixWords of rows_x86.h on AVX2 registers.
 template <class L>
 ZT_AVX2 inline __m256i MixWords16(__m256i d, __m256i s, __m256i k)
 {
     const __m256i low5 = _mm256_set1_epi16(0x1F);
-    const __m256i gLow = _mm256_set1_epi16(static_cast<short>(L::kGreenLow));
-    const __m256i r = Lerp16x16(_mm256_and_si256(_mm256_srli_epi16(d, L::kRedShift), low5),
-                                _mm256_and_si256(_mm256_srli_epi16(s, L::kRedShift), low5), k);
-    const __m256i g = Lerp16x16(_mm256_and_si256(_mm256_srli_epi16(d, 5), gLow),
-                                _mm256_and_si256(_mm256_srli_epi16(s, 5), gLow), k);
-    const __m256i b = Lerp16x16(_mm256_and_si256(d, low5), _mm256_and_si256(s, low5), k);
-    return _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(r, L::kRedShift), _mm256_set1_epi16(static_cast<short>(L::kRedMask))),
-                        _mm256_and_si256(_mm256_slli_epi16(g, 5), _mm256_set1_epi16(static_cast<short>(L::kGreenMask)))),
-        _mm256_and_si256(b, low5));
+    const __m256i gMask = _mm256_set1_epi16(static_cast<short>(L::kGreenMask));
+    const __m256i k8 = _mm256_slli_epi16(k, 3);
+    const __m256i db =
+        _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(s, low5), _mm256_and_si256(d, low5)), k), 8);
+    const __m256i dg = _mm256_slli_epi16(
+        _mm256_mulhi_epi16(_mm256_sub_epi16(_mm256_and_si256(s, gMask), _mm256_and_si256(d, gMask)), k8), 5);
+    __m256i sr, dr, kr;
+    if (L::kKeepsTopBit) {
+        sr = _mm256_srli_epi16(s, 11), dr = _mm256_srli_epi16(d, 11), kr = k8;
+    } else {
+        sr = _mm256_srli_epi16(_mm256_slli_epi16(s, 1), 11), dr = _mm256_srli_epi16(_mm256_slli_epi16(d, 1), 11);
+        kr = _mm256_slli_epi16(k, 2);
+    }
+    const __m256i rmove =
+        _mm256_and_si256(_mm256_mullo_epi16(_mm256_sub_epi16(sr, dr), kr), _mm256_set1_epi16(static_cast<short>(L::kRedMask)));
+    const __m256i r = _mm256_add_epi16(_mm256_add_epi16(d, rmove), _mm256_add_epi16(dg, db));
+    return L::kKeepsTopBit ? r : _mm256_and_si256(r, _mm256_set1_epi16(0x7FFF));
 }
 
 ZT_AVX2 inline __m256i LerpBytes32(__m256i from, __m256i to, __m256i kLow, __m256i kHigh)
@@ -112,6 +118,136 @@ ZT_AVX2 void AlphaWord(const Rows& rows, int opacity)
     }
 }
 
+// ---- alpha over alpha: the steps of rows_x86.h on sixteen pixels ----
+
+ZT_AVX2 inline __m256i Div255x16(__m256i x)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+ZT_AVX2 inline __m256i Div31x16(__m256i x) { return _mm256_mulhi_epu16(x, _mm256_set1_epi16(2115)); }
+
+struct Shares16 {
+    __m256i ws, wd, total;
+};
+ZT_AVX2 inline __m256 LanesToFloat(__m128i words) { return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(words)); }
+ZT_AVX2 inline Shares16 ComposeShares16(__m256i a, __m256i b)
+{
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i total = _mm256_add_epi16(a, Div255x16(_mm256_mullo_epi16(b, _mm256_sub_epi16(c255, a))));
+    const __m256i n = _mm256_mullo_epi16(a, c255);
+    const __m256i t = _mm256_max_epi16(total, _mm256_set1_epi16(1));
+    const __m256i q0 = _mm256_cvttps_epi32(_mm256_div_ps(LanesToFloat(_mm256_castsi256_si128(n)), LanesToFloat(_mm256_castsi256_si128(t))));
+    const __m256i q1 = _mm256_cvttps_epi32(
+        _mm256_div_ps(LanesToFloat(_mm256_extracti128_si256(n, 1)), LanesToFloat(_mm256_extracti128_si256(t, 1))));
+    const __m256i ws = _mm256_permute4x64_epi64(_mm256_packs_epi32(q0, q1), 0xD8);
+    const __m256i exact = _mm256_cmpeq_epi16(_mm256_mullo_epi16(ws, total), n);
+    return {ws, _mm256_sub_epi16(_mm256_sub_epi16(_mm256_set1_epi16(254), ws), exact), total};
+}
+
+ZT_AVX2 inline void StoreAlpha16(BYTE* da, __m256i total)
+{
+    Store128(da, _mm_packus_epi16(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1)));
+}
+
+template <class L>
+ZT_AVX2 inline __m256i ShareWords16(__m256i d, __m256i s, __m256i ws, __m256i wd)
+{
+    const __m256i ls = _mm256_srli_epi16(ws, 3), ld = _mm256_srli_epi16(wd, 3);
+    if (!L::kKeepsTopBit) {
+        const __m256i top = _mm256_set1_epi16(31);
+        s = _mm256_andnot_si256(_mm256_and_si256(_mm256_cmpeq_epi16(ls, top), _mm256_srai_epi16(s, 15)), s);
+        d = _mm256_andnot_si256(_mm256_and_si256(_mm256_cmpeq_epi16(ld, top), _mm256_srai_epi16(d, 15)), d);
+    }
+    const __m256i low5 = _mm256_set1_epi16(0x1F), gLow = _mm256_set1_epi16(static_cast<short>(L::kGreenLow));
+    auto mix = [&](__m256i cd, __m256i cs) ZT_AVX2 {
+        return _mm256_add_epi16(Div31x16(_mm256_mullo_epi16(cs, ls)), Div31x16(_mm256_mullo_epi16(cd, ld)));
+    };
+    const __m256i b = mix(_mm256_and_si256(d, low5), _mm256_and_si256(s, low5));
+    const __m256i g = mix(_mm256_and_si256(_mm256_srli_epi16(d, 5), gLow), _mm256_and_si256(_mm256_srli_epi16(s, 5), gLow));
+    const __m256i r = mix(_mm256_and_si256(_mm256_srli_epi16(d, L::kRedShift), low5),
+                          _mm256_and_si256(_mm256_srli_epi16(s, L::kRedShift), low5));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, L::kRedShift), _mm256_slli_epi16(g, 5)), b);
+}
+
+template <class L>
+ZT_AVX2 void AlphaOverAlphaWords16(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa, __m128i j8)
+{
+    const __m128i a8 = _mm_subs_epu8(Load128(sa), j8);
+    if (_mm_testz_si128(a8, a8)) return;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a = _mm256_cvtepu8_epi16(a8), b = _mm256_cvtepu8_epi16(Load128(da));
+    const Shares16 w = ComposeShares16(a, b);
+    const __m256i dv = Load256(d), sv = Load256(s);
+    const __m256i keep = _mm256_cmpeq_epi16(a, zero);
+    const __m256i copy = _mm256_andnot_si256(keep, _mm256_cmpeq_epi16(b, zero));
+    const __m256i mixed = ShareWords16<L>(dv, sv, w.ws, w.wd);
+    Store256(d, _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, sv, copy), dv, keep));
+    StoreAlpha16(da, w.total);
+}
+
+// Per-pixel 16-bit values of eight pixels doubled, in the lanes of a register of eight 32-bit pixels.
+ZT_AVX2 inline __m256i Doubled(__m128i v) { return _mm256_set_m128i(_mm_unpackhi_epi16(v, v), _mm_unpacklo_epi16(v, v)); }
+
+ZT_AVX2 inline __m256i ShareBytes8(__m256i d, __m256i s, __m256i ws2, __m256i wd2)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    auto half = [&](__m256i dh, __m256i sh, __m256i ws4, __m256i wd4) ZT_AVX2 {
+        return _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(sh, ws4)), Div255x16(_mm256_mullo_epi16(dh, wd4)));
+    };
+    const __m256i lo = half(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi32(ws2, ws2),
+                            _mm256_unpacklo_epi32(wd2, wd2));
+    const __m256i hi = half(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi32(ws2, ws2),
+                            _mm256_unpackhi_epi32(wd2, wd2));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// 32-bit pixels onto an alpha plane in two passes over runs of up to 256 pixels: the shares of
+// every group of 16 first, then the colours, so that the long chain of the shares does not hold
+// up the colour work.
+ZT_AVX2 void AlphaOverAlphaQuadRun(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa, int n, __m128i j8)
+{
+    alignas(32) std::uint16_t ws[256], wd[256], copy[256];
+    bool drawn[16];
+    const __m256i zero = _mm256_setzero_si256();
+    for (int g = 0; g < n; g += 16) {
+        const __m128i a8 = _mm_subs_epu8(Load128(sa + g), j8);
+        drawn[g / 16] = !_mm_testz_si128(a8, a8);
+        if (!drawn[g / 16]) continue;
+        const __m256i a = _mm256_cvtepu8_epi16(a8), b = _mm256_cvtepu8_epi16(Load128(da + g));
+        const Shares16 w = ComposeShares16(a, b);
+        Store256(ws + g, w.ws);
+        Store256(wd + g, w.wd);
+        // A transparent destination takes the whole source pixel.
+        Store256(copy + g, _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(b, zero)));
+        StoreAlpha16(da + g, w.total);
+    }
+    const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int x = 0; x < n; x += 8) {
+        if (!drawn[x / 16]) continue;
+        const __m256i dv = Load256(d + 4 * x), sv = Load256(s + 4 * x);
+        const __m256i mixed =
+            _mm256_blendv_epi8(ShareBytes8(dv, sv, Doubled(Load128(ws + x)), Doubled(Load128(wd + x))), dv, fourth);
+        Store256(d + 4 * x, _mm256_blendv_epi8(mixed, sv, Doubled(Load128(copy + x))));
+    }
+}
+
+template <class Fmt, class Group>
+ZT_AVX2 void AlphaOverAlphaRows16(const Rows& rows, int opacity, Group group)
+{
+    if (opacity <= 0) return;  // every weight is 0
+    constexpr int B = Fmt::kBytes;
+    const __m128i j8 = _mm_set1_epi8(static_cast<char>(255 - opacity));
+    const int groups = rows.width & ~15;
+    for (int y = 0; y < rows.height; ++y) {
+        BYTE* d = rows.dst + y * rows.dstPitch;
+        const BYTE* s = rows.src + y * rows.srcPitch;
+        BYTE* da = rows.dstAlpha + y * rows.dstAlphaPitch;
+        const BYTE* sa = rows.srcAlpha + y * rows.srcAlphaPitch;
+        for (int x = 0; x < groups; x += 16) group(d + B * x, s + B * x, da + x, sa + x, j8);
+        AlphaOverAlphaRest<Fmt>(d, s, da, sa, groups, rows.width, opacity);
+    }
+}
+
 }  // namespace
 
 ZT_AVX2 void PlainMmx15Avx2(const Rows& rows, int opacity) { PlainWord<Layout555>(rows, opacity); }
@@ -180,6 +316,7 @@ ZT_AVX2 void AlphaMmx32Avx2(const Rows& rows, int opacity)
 {
     const int j = 255 - opacity;
     const __m256i jv = _mm256_set1_epi32(j);
+    const __m256i opaqueWeight = _mm256_set1_epi16(static_cast<short>(255 - j));
     const __m256i zero = _mm256_setzero_si256();
     const int groups = rows.width & ~7;
     for (int y = 0; y < rows.height; ++y) {
@@ -187,14 +324,44 @@ ZT_AVX2 void AlphaMmx32Avx2(const Rows& rows, int opacity)
         const BYTE* s = rows.src + y * rows.srcPitch;
         const BYTE* a = rows.srcAlpha + y * rows.srcAlphaPitch;
         for (int x = 0; x < groups; x += 8) {
-            if ((LoadPixel32(a + x) | LoadPixel32(a + x + 4)) == 0) continue;
+            const DWORD lo = LoadPixel32(a + x), hi = LoadPixel32(a + x + 4);
+            if ((lo | hi) == 0) continue;
+            BYTE* dp = d + 4 * x;
+            if ((lo & hi) == 0xFFFFFFFFu) {
+                // Eight opaque pixels share one weight, the opacity.
+                Store256(dp, LerpBytes32(Load256(dp), Load256(s + 4 * x), opaqueWeight, opaqueWeight));
+                continue;
+            }
             const __m128i alpha = Load64(a + x);
             __m256i w = _mm256_max_epi32(_mm256_sub_epi32(_mm256_cvtepu8_epi32(alpha), jv), zero);
             w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-            BYTE* dp = d + 4 * x;
             Store256(dp, LerpBytes32(Load256(dp), Load256(s + 4 * x), _mm256_unpacklo_epi32(w, w), _mm256_unpackhi_epi32(w, w)));
         }
         AlphaRest<blit_detail::Format32>(d, s, a, groups, rows.width, j);
+    }
+}
+
+ZT_AVX2 void AlphaToAlpha15Avx2(const Rows& rows, int opacity)
+{
+    AlphaOverAlphaRows16<blit_detail::Format15>(rows, opacity, AlphaOverAlphaWords16<Layout555>);
+}
+ZT_AVX2 void AlphaToAlpha16Avx2(const Rows& rows, int opacity)
+{
+    AlphaOverAlphaRows16<blit_detail::Format16>(rows, opacity, AlphaOverAlphaWords16<Layout565>);
+}
+ZT_AVX2 void AlphaToAlpha32Avx2(const Rows& rows, int opacity)
+{
+    if (opacity <= 0) return;  // every weight is 0
+    const __m128i j8 = _mm_set1_epi8(static_cast<char>(255 - opacity));
+    const int groups = rows.width & ~15;
+    for (int y = 0; y < rows.height; ++y) {
+        BYTE* d = rows.dst + y * rows.dstPitch;
+        const BYTE* s = rows.src + y * rows.srcPitch;
+        BYTE* da = rows.dstAlpha + y * rows.dstAlphaPitch;
+        const BYTE* sa = rows.srcAlpha + y * rows.srcAlphaPitch;
+        for (int x = 0; x < groups; x += 256)
+            AlphaOverAlphaQuadRun(d + 4 * x, s + 4 * x, da + x, sa + x, std::min(256, groups - x), j8);
+        AlphaOverAlphaRest<blit_detail::Format32>(d, s, da, sa, groups, rows.width, opacity);
     }
 }
 

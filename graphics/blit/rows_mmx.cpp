@@ -110,6 +110,10 @@ const KernelSet kAlphaMmx15 = {AlphaMmx15, ZT_VECTOR(AlphaMmx15)};
 const KernelSet kAlphaMmx16 = {AlphaMmx16, ZT_VECTOR(AlphaMmx16)};
 const KernelSet kAlphaMmx24 = {AlphaTriple, ZT_VECTOR(AlphaMmx24)};
 const KernelSet kAlphaMmx32 = {AlphaQuad, ZT_VECTOR(AlphaMmx32)};
+const KernelSet kAlphaToAlpha15 = {AlphaToAlpha15, ZT_VECTOR(AlphaToAlpha15)};
+const KernelSet kAlphaToAlpha16 = {AlphaToAlpha16, ZT_VECTOR(AlphaToAlpha16)};
+const KernelSet kAlphaToAlpha24 = {AlphaToAlpha24, nullptr, nullptr};
+const KernelSet kAlphaToAlpha32 = {AlphaToAlpha32, ZT_VECTOR(AlphaToAlpha32)};
 
 #undef ZT_VECTOR
 

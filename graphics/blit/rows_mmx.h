@@ -124,4 +124,18 @@ inline void AlphaTripleRest(BYTE* d, const BYTE* s, const BYTE* a, int from, int
     }
 }
 
+// Pixels [from, to) of a row onto an alpha plane, as the reference draws them (the ends of the
+// vector forms' rows).
+template <class Fmt>
+inline void AlphaOverAlphaRest(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa, int from, int to, int opacity)
+{
+    constexpr int B = Fmt::kBytes;
+    for (int x = from; x < to; ++x) {
+        if (opacity == 255)
+            Fmt::AlphaToAlpha(d + x * B, s + x * B, da + x, sa[x]);
+        else
+            Fmt::AlphaToAlphaOpacity(d + x * B, s + x * B, da + x, sa[x], opacity);
+    }
+}
+
 }  // namespace blit_mmx

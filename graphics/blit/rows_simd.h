@@ -13,6 +13,9 @@ void AlphaMmx15Sse2(const Rows& rows, int opacity);
 void AlphaMmx16Sse2(const Rows& rows, int opacity);
 void AlphaMmx24Sse2(const Rows& rows, int opacity);
 void AlphaMmx32Sse2(const Rows& rows, int opacity);
+void AlphaToAlpha15Sse2(const Rows& rows, int opacity);
+void AlphaToAlpha16Sse2(const Rows& rows, int opacity);
+void AlphaToAlpha32Sse2(const Rows& rows, int opacity);
 
 void PlainMmx15Avx2(const Rows& rows, int opacity);
 void PlainMmx16Avx2(const Rows& rows, int opacity);
@@ -22,5 +25,8 @@ void AlphaMmx15Avx2(const Rows& rows, int opacity);
 void AlphaMmx16Avx2(const Rows& rows, int opacity);
 void AlphaMmx24Avx2(const Rows& rows, int opacity);
 void AlphaMmx32Avx2(const Rows& rows, int opacity);
+void AlphaToAlpha15Avx2(const Rows& rows, int opacity);
+void AlphaToAlpha16Avx2(const Rows& rows, int opacity);
+void AlphaToAlpha32Avx2(const Rows& rows, int opacity);
 
 }  // namespace blit

@@ -128,6 +128,39 @@ void AlphaMmx32Sse2(const Rows& rows, int opacity)
     }
 }
 
+namespace {
+// Rows onto an alpha plane in groups of eight pixels; the rest of each row as the reference.
+template <class Fmt, class Group>
+void AlphaOverAlphaRows(const Rows& rows, int opacity, Group group)
+{
+    if (opacity <= 0) return;  // every weight is 0
+    constexpr int B = Fmt::kBytes;
+    const __m128i j8 = _mm_set1_epi8(static_cast<char>(255 - opacity));
+    const int groups = rows.width & ~7;
+    for (int y = 0; y < rows.height; ++y) {
+        BYTE* d = rows.dst + y * rows.dstPitch;
+        const BYTE* s = rows.src + y * rows.srcPitch;
+        BYTE* da = rows.dstAlpha + y * rows.dstAlphaPitch;
+        const BYTE* sa = rows.srcAlpha + y * rows.srcAlphaPitch;
+        for (int x = 0; x < groups; x += 8) group(d + B * x, s + B * x, da + x, sa + x, j8);
+        AlphaOverAlphaRest<Fmt>(d, s, da, sa, groups, rows.width, opacity);
+    }
+}
+}  // namespace
+
+void AlphaToAlpha15Sse2(const Rows& rows, int opacity)
+{
+    AlphaOverAlphaRows<blit_detail::Format15>(rows, opacity, AlphaOverAlphaWords<Layout555>);
+}
+void AlphaToAlpha16Sse2(const Rows& rows, int opacity)
+{
+    AlphaOverAlphaRows<blit_detail::Format16>(rows, opacity, AlphaOverAlphaWords<Layout565>);
+}
+void AlphaToAlpha32Sse2(const Rows& rows, int opacity)
+{
+    AlphaOverAlphaRows<blit_detail::Format32>(rows, opacity, AlphaOverAlphaQuads);
+}
+
 }  // namespace blit
 
 #endif

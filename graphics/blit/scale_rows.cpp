@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "graphics/blit/cpu_path.h"
 #include "graphics/blit/pixel.h"
+#include "graphics/blit/scale_simd.h"
 
 namespace blit {
 
@@ -38,6 +41,29 @@ bool ScanScaleAxis(int dstLo, int dstHi, int clipLo, int clipHi, int dstExtent, 
         axis.last = x;
     }
     return found;
+}
+
+NearestPlan MakeNearestPlan(const int* column, int n, int bytes, int srcWidth)
+{
+    NearestPlan plan;
+    const int per = 16 / bytes;  // destination pixels of one 16-byte group
+    const int groups = n / per;
+    plan.base.resize(static_cast<size_t>(groups));
+    plan.control.resize(static_cast<size_t>(groups) * 16);
+    plan.usable.resize(static_cast<size_t>(groups));
+    for (int g = 0; g < groups; ++g) {
+        const int* c = column + g * per;
+        const std::int64_t first = c[0];
+        // The group's source pixels must lie in the 16 bytes from its first, inside the source row.
+        bool ok = (first + per) <= srcWidth;
+        for (int i = 0; i < per && ok; ++i) ok = c[i] >= first && c[i] - first < per;
+        plan.usable[g] = ok;
+        plan.base[g] = static_cast<int>(first * bytes);
+        for (int i = 0; i < per; ++i)
+            for (int b = 0; b < bytes; ++b)
+                plan.control[g * 16 + i * bytes + b] = static_cast<std::int8_t>(ok ? (c[i] - first) * bytes + b : 0);
+    }
+    return plan;
 }
 
 namespace {
@@ -80,10 +106,57 @@ void NearestWalk(const ScaleArgs& a, Act act)
     }
 }
 
+// The opaque nearest copy between two planes on the vector path: the source column of every
+// destination column is worked out once, and each new row is gathered through that table (in
+// byte shuffles with AVX2); a row that samples the source row above is a copy of the row above,
+// as in the reference.
+template <class Fmt>
+void NearestCopyByColumns(const ScaleArgs& a, SimdLevel level)
+{
+    if (a.dstRect.left >= a.dstRect.right || a.dstRect.top >= a.dstRect.bottom) return;
+    ScaleAxis cols, rows;
+    if (!ScanScaleAxis(a.dstRect.left, a.dstRect.right, a.clip.left, a.clip.right, a.dstWidth, a.srcRect.left,
+                       a.srcRect.right, a.srcWidth, cols))
+        return;
+    if (!ScanScaleAxis(a.dstRect.top, a.dstRect.bottom, a.clip.top, a.clip.bottom, a.dstHeight, a.srcRect.top,
+                       a.srcRect.bottom, a.srcHeight, rows))
+        return;
+    constexpr int B = Fmt::kBytes;
+    const int n = cols.last - cols.first + 1;
+    std::vector<int> column(static_cast<size_t>(n));
+    std::int64_t ax = cols.pos;
+    for (int i = 0; i < n; ++i, ax += cols.step) column[i] = static_cast<int>(a.srcRect.left + (ax >> 16));
+    NearestPlan plan;
+    if (level == SimdLevel::kAvx2) plan = MakeNearestPlan(column.data(), n, B, a.srcWidth);
+    const size_t runBytes = static_cast<size_t>(n) * B;
+    std::int64_t ay = rows.pos;
+    std::int64_t lastSy = -1;
+    for (int y = rows.first; y <= rows.last; ++y, ay += rows.step) {
+        const std::int64_t sy = a.srcRect.top + (ay >> 16);
+        BYTE* drow = a.dst + static_cast<std::ptrdiff_t>(y) * a.dstPitch + static_cast<std::ptrdiff_t>(cols.first) * B;
+        if (sy == lastSy) {
+            std::memcpy(drow, drow - a.dstPitch, runBytes);
+            continue;
+        }
+        lastSy = sy;
+        const BYTE* srow = a.src + static_cast<std::ptrdiff_t>(sy) * a.srcPitch;
+#if defined(__x86_64__) || defined(__i386__)
+        if (level == SimdLevel::kAvx2) {
+            NearestRowAvx2(drow, srow, plan, column.data(), n, B);
+            continue;
+        }
+#endif
+        for (int i = 0; i < n; ++i) Fmt::Copy(drow + i * B, srow + static_cast<std::ptrdiff_t>(column[i]) * B);
+    }
+}
+
 template <class Fmt>
 void NearestCopy(const ScaleArgs& a)
 {
-    if (a.dst != a.src)
+    const SimdLevel level = GetSimdLevel();
+    if (a.dst != a.src && level != SimdLevel::kNone && Fmt::kBytes != 3)
+        NearestCopyByColumns<Fmt>(a, level);
+    else if (a.dst != a.src)
         NearestWalk<Fmt, true>(a, [](BYTE* d, const BYTE* s, BYTE*, int) { Fmt::Copy(d, s); });
     else
         NearestWalk<Fmt>(a, [](BYTE* d, const BYTE* s, BYTE*, int) { Fmt::Copy(d, s); });
@@ -276,6 +349,111 @@ void BilinearPlain(const ScaleArgs& a)
         std::memcpy(d, px, Fmt::kBytes);
     });
 }
+// The opaque bilinear draw between two planes on the vector path: each destination column's source
+// pair and fraction are worked out once, each source row is interpolated across (the horizontal
+// pass) once for the destination rows that use it, and each destination row mixes two such rows
+// (scale_simd.h). Columns and rows without a right or lower neighbour copy their pixel, as in the
+// reference.
+template <class Fmt>
+void BilinearPlainByRows(const ScaleArgs& a, SimdLevel level)
+{
+    if (a.dstRect.left >= a.dstRect.right || a.dstRect.top >= a.dstRect.bottom) return;
+    ScaleAxis cols, rows;
+    if (!ScanScaleAxis(a.dstRect.left, a.dstRect.right, a.clip.left, a.clip.right, a.dstWidth, a.srcRect.left,
+                       a.srcRect.right, a.srcWidth, cols))
+        return;
+    if (!ScanScaleAxis(a.dstRect.top, a.dstRect.bottom, a.clip.top, a.clip.bottom, a.dstHeight, a.srcRect.top,
+                       a.srcRect.bottom, a.srcHeight, rows))
+        return;
+    constexpr int B = Fmt::kBytes;
+    constexpr bool kQuad = B == 4;
+    constexpr int kLanes = kQuad ? 4 : 3;
+    const std::int64_t W = std::min(a.srcRect.right, a.srcWidth) - static_cast<std::int64_t>(a.srcRect.left);
+    const std::int64_t H = std::min(a.srcRect.bottom, a.srcHeight) - static_cast<std::int64_t>(a.srcRect.top);
+    const int n = cols.last - cols.first + 1;
+    std::vector<int> column(static_cast<size_t>(n));
+    std::vector<std::int16_t> fx(static_cast<size_t>(n) * (kQuad ? 4 : 1));
+    int pairs = 0;  // the columns with a right neighbour come first: the position only grows
+    std::int64_t ax = cols.pos;
+    for (int i = 0; i < n; ++i, ax += cols.step) {
+        const std::int64_t sx = ax >> 16;
+        column[i] = static_cast<int>(a.srcRect.left + sx);
+        const auto f = static_cast<std::int16_t>(static_cast<std::uint16_t>(ax & 0xFFFF));
+        if (kQuad)
+            for (int c = 0; c < 4; ++c) fx[4 * i + c] = f;
+        else
+            fx[i] = f;
+        if (sx + 1 < W) pairs = i + 1;
+    }
+    // Two interpolated source rows, and which source row each holds.
+    std::vector<std::int16_t> held[2] = {std::vector<std::int16_t>(static_cast<size_t>(pairs) * kLanes + 16),
+                                         std::vector<std::int16_t>(static_cast<size_t>(pairs) * kLanes + 16)};
+    std::int64_t heldRow[2] = {-1, -1};
+    auto across = [&](std::int64_t srcRow, int slot) {
+        const BYTE* srow = a.src + static_cast<std::ptrdiff_t>(srcRow) * a.srcPitch;
+        std::int16_t* h = held[slot].data();
+        if constexpr (kQuad) {
+#if defined(__x86_64__) || defined(__i386__)
+            (level == SimdLevel::kAvx2 ? BilinearColumnsQuadAvx2 : BilinearColumnsQuadSse2)(h, srow, column.data(), fx.data(), pairs);
+#endif
+        } else {
+            for (int i = 0; i < pairs; ++i) {
+                int c0[3], c1[3];
+                Channels<Fmt>::Read(srow + 2 * static_cast<std::ptrdiff_t>(column[i]), c0);
+                Channels<Fmt>::Read(srow + 2 * static_cast<std::ptrdiff_t>(column[i]) + 2, c1);
+                const int f = static_cast<std::uint16_t>(fx[i]);
+                for (int c = 0; c < 3; ++c) h[c * pairs + i] = static_cast<std::int16_t>(Lerp16(c0[c], c1[c], f));
+            }
+        }
+        heldRow[slot] = srcRow;
+    };
+    auto rowOf = [&](std::int64_t srcRow, std::int64_t keep) -> const std::int16_t* {
+        for (int slot = 0; slot < 2; ++slot)
+            if (heldRow[slot] == srcRow) return held[slot].data();
+        const int slot = heldRow[0] == keep ? 1 : 0;
+        across(srcRow, slot);
+        return held[slot].data();
+    };
+    std::int64_t ay = rows.pos;
+    for (int y = rows.first; y <= rows.last; ++y, ay += rows.step) {
+        const std::int64_t sy = ay >> 16;
+        const int fy = static_cast<int>(ay & 0xFFFF);
+        const std::int64_t srcRow = a.srcRect.top + sy;
+        const BYTE* srow = a.src + static_cast<std::ptrdiff_t>(srcRow) * a.srcPitch;
+        BYTE* drow = a.dst + static_cast<std::ptrdiff_t>(y) * a.dstPitch + static_cast<std::ptrdiff_t>(cols.first) * B;
+        int from = 0;
+        if (sy + 1 < H && pairs > 0) {
+            const std::int16_t* top = rowOf(srcRow, srcRow + 1);
+            const std::int16_t* bottom = rowOf(srcRow + 1, srcRow);
+#if defined(__x86_64__) || defined(__i386__)
+            if constexpr (kQuad) {
+                (level == SimdLevel::kAvx2 ? BilinearRowQuadAvx2 : BilinearRowQuadSse2)(drow, top, bottom, fy, pairs);
+            } else {
+                const std::int16_t* const t[3] = {top, top + pairs, top + 2 * pairs};
+                const std::int16_t* const b[3] = {bottom, bottom + pairs, bottom + 2 * pairs};
+                (level == SimdLevel::kAvx2 ? BilinearRowWordsAvx2 : BilinearRowWordsSse2)(drow, t, b, fy, pairs,
+                                                                                          Fmt::kDepth == 16);
+            }
+#endif
+            from = pairs;
+        }
+        for (int i = from; i < n; ++i) std::memcpy(drow + i * B, srow + static_cast<std::ptrdiff_t>(column[i]) * B, B);
+    }
+}
+
+template <class Fmt>
+void BilinearPlainChosen(const ScaleArgs& a)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    const SimdLevel level = GetSimdLevel();
+    if (level != SimdLevel::kNone && a.dst != a.src) {
+        BilinearPlainByRows<Fmt>(a, level);
+        return;
+    }
+#endif
+    BilinearPlain<Fmt>(a);
+}
+
 template <class Fmt>
 void BilinearPlainBlend(const ScaleArgs& a)
 {
@@ -396,10 +574,10 @@ void StretchBlitAlphaToAlpha32Translucent(const ScaleArgs& a) { NearestAlphaToAl
 void SmoothStretchPlain16Reference(const ScaleArgs& a) { BilinearPlain<Format16>(a); }
 void SmoothStretchPlain32Reference(const ScaleArgs& a) { BilinearPlain<Format32>(a); }
 
-void SmoothStretchBlitPlain15(const ScaleArgs& a) { BilinearPlain<Format15>(a); }
-void SmoothStretchBlitPlain16(const ScaleArgs& a) { BilinearPlain<Format16>(a); }
+void SmoothStretchBlitPlain15(const ScaleArgs& a) { BilinearPlainChosen<Format15>(a); }
+void SmoothStretchBlitPlain16(const ScaleArgs& a) { BilinearPlainChosen<Format16>(a); }
 void SmoothStretchBlitPlain24(const ScaleArgs& a) { BilinearPlain<Format24>(a); }
-void SmoothStretchBlitPlain32(const ScaleArgs& a) { BilinearPlain<Format32>(a); }
+void SmoothStretchBlitPlain32(const ScaleArgs& a) { BilinearPlainChosen<Format32>(a); }
 void SmoothStretchBlitPlain15Translucent(const ScaleArgs& a) { BilinearPlainBlend<Format15>(a); }
 void SmoothStretchBlitPlain16Translucent(const ScaleArgs& a) { BilinearPlainBlend<Format16>(a); }
 void SmoothStretchBlitPlain24Translucent(const ScaleArgs& a) { BilinearPlainBlend<Format24>(a); }

@@ -114,7 +114,10 @@ void SmoothStretchBlitAlphaToAlpha24Translucent(const ScaleArgs& a);
 void SmoothStretchBlitAlphaToAlpha32Translucent(const ScaleArgs& a);
 
 // The bilinear loops' scalar references of the forms that have vector twins (for tests), and the
-// scalar loop that every other form runs.
+// scalar loop that every other form runs. On the vector path (GetSimdLevel) the opaque draws of
+// 15, 16 and 32 bits between two planes interpolate each source row across once and mix rows
+// (scale_simd.h), and the opaque nearest copy gathers rows through a column table; both give the
+// references' pixels.
 void SmoothStretchPlain16Reference(const ScaleArgs& a);
 void SmoothStretchPlain32Reference(const ScaleArgs& a);
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "graphics/blit/cpu_path.h"
+#include "graphics/blit/effect_rows.h"
 #include "graphics/surface/surface.h"
 #include "graphics/transition/locked_area.h"
 #include "graphics/transition/transition_kernels.h"
@@ -77,7 +78,9 @@ void DissolveRandomTransition(ISurface* destination, ISurface* old, ISurface* ne
     CLockedArea area(destination, old, neu, destPoint, oldPoint, newPoint, size, clip, old);
     if (!area.IsReady()) return;
     const int p = ClampTransitionProgress(progress);
+    // Seeded from the time, as the random effect blits are (a test's seed steers both).
     CRandom own;
+    blit::SeedEffectRandom(own);
     CRandom& rng = random != nullptr ? *random : own;
     const int bytes = BytesPerPixelOfFormat(area.Format());
     const int width = area.Width(), height = area.Height();

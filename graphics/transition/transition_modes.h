@@ -29,7 +29,8 @@ void DissolvePatternTransition(const DissolvePattern& pattern, ISurface* destina
                                const POINT* destPoint, const POINT* oldPoint, const POINT* newPoint, const SIZE* size,
                                const RECT* clip, int progress);
 // Mode 17: 2 x 2 blocks, each new when the progress reaches a random number below 1024. The
-// generator is made for the call (seeded from the time) unless one is given.
+// generator is made for the call (seeded from the time, or the effect blits' test seed) unless one
+// is given.
 void DissolveRandomTransition(ISurface* destination, ISurface* old, ISurface* neu, const POINT* destPoint,
                               const POINT* oldPoint, const POINT* newPoint, const SIZE* size, const RECT* clip,
                               int progress, CRandom* random = nullptr);

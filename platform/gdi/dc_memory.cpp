@@ -371,10 +371,10 @@ void FailBitBlt(int skip, int n)
 int GetLiveGdiObjects()
 {
     std::lock_guard lock(GdiLock());
-    int windowDCs = 0;
+    int screen = 0;  // the screen DC lives for the whole run
     for (const void* dc : LiveDCs())
-        if (static_cast<const CDeviceContext*>(dc)->m_Kind == DCKind::Screen) ++windowDCs;
-    return static_cast<int>(LiveObjects().size() + LiveDCs().size()) - windowDCs;
+        if (static_cast<const CDeviceContext*>(dc)->m_Kind == DCKind::Screen) ++screen;
+    return static_cast<int>(LiveObjects().size() + LiveDCs().size()) - screen;
 }
 
 }  // namespace platform::test

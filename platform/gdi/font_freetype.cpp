@@ -16,8 +16,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <list>
 #include <map>
+#include <set>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -75,10 +77,20 @@ FT_Library Library()
     return library;
 }
 
+std::set<CRealizedFont*>& LiveFonts();
+bool s_FontconfigEnded = false;
+void EndFontconfig();
+
+// Fontconfig is initialised at the first match and finished at exit (which frees what its
+// configuration holds); every font set and pattern taken from it is given back first.
 bool FontconfigReady()
 {
-    static const bool ready = FcInit() == FcTrue;
-    return ready;
+    static const bool ready = [] {
+        if (FcInit() != FcTrue) return false;
+        std::atexit(&EndFontconfig);
+        return true;
+    }();
+    return ready && !s_FontconfigEnded;
 }
 
 FT_Face OpenFace(const std::string& file, int index)
@@ -138,10 +150,15 @@ std::string PatternString(FcPattern* pattern, const char* object)
 
 class CRealizedFont {
 public:
-    CRealizedFont(const LogicalFont& logical, bool antialias) : m_Logical(logical), m_Antialias(antialias) {}
+    CRealizedFont(const LogicalFont& logical, bool antialias) : m_Logical(logical), m_Antialias(antialias)
+    {
+        std::lock_guard lock(EngineLock());
+        LiveFonts().insert(this);
+    }
     ~CRealizedFont()
     {
         std::lock_guard lock(EngineLock());
+        LiveFonts().erase(this);
         if (m_Primary.size != nullptr) FT_Done_Size(m_Primary.size);
         for (auto& [key, sized] : m_FallbackFaces)
             if (sized.size != nullptr) FT_Done_Size(sized.size);
@@ -151,6 +168,15 @@ public:
 
     bool Realize();
     const GlyphData& Glyph(std::uint32_t codePoint);
+    // Gives back what fontconfig lent; later fallbacks are not looked for.
+    void DropFontconfig()
+    {
+        if (m_Sorted != nullptr) FcFontSetDestroy(m_Sorted);
+        if (m_Pattern != nullptr) FcPatternDestroy(m_Pattern);
+        m_Sorted = nullptr;
+        m_Pattern = nullptr;
+        m_SortTried = true;
+    }
     // Called at the start of each string: drops the glyph cache when it has grown too large (never
     // in the middle of a string, whose glyph references must stay valid).
     void Trim()
@@ -183,6 +209,24 @@ private:
     std::unordered_map<std::uint32_t, std::pair<std::string, int>> m_FallbackOf;  // empty file: none
     std::unordered_map<std::uint32_t, GlyphData> m_Glyphs;
 };
+
+namespace {
+
+std::set<CRealizedFont*>& LiveFonts()
+{
+    static auto* fonts = new std::set<CRealizedFont*>;
+    return *fonts;
+}
+
+void EndFontconfig()
+{
+    std::lock_guard lock(EngineLock());
+    for (CRealizedFont* font : LiveFonts()) font->DropFontconfig();
+    s_FontconfigEnded = true;
+    FcFini();
+}
+
+}  // namespace
 
 bool CRealizedFont::Match(std::string* file, int* index)
 {
@@ -537,11 +581,24 @@ void FillRect(const PixelView& view, const RECT& r, Rgb colour)
 template <class F>
 void BlendCoverage(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g, Rgb colour)
 {
+    const LONG n = r.right - r.left;
     for (LONG y = r.top; y < r.bottom; ++y) {
         const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx);
-        BYTE* p = view.top + y * view.stride + r.left * F::kBytes;
-        for (LONG x = r.left; x < r.right; ++x, p += F::kBytes, ++cov) {
-            const int a = *cov;
+        BYTE* row = view.top + y * view.stride + r.left * F::kBytes;
+        LONG x = 0;
+        while (x < n) {
+            // Most of a glyph's box is empty: skip it eight bytes at a time.
+            if (x + 8 <= n) {
+                std::uint64_t eight;
+                std::memcpy(&eight, cov + x, 8);
+                if (eight == 0) {
+                    x += 8;
+                    continue;
+                }
+            }
+            const int a = cov[x];
+            BYTE* p = row + x * F::kBytes;
+            ++x;
             if (a == 0) continue;
             if (a == 255) {
                 F::Write(p, colour);

@@ -80,8 +80,10 @@ BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
     }
     CRealizedFont* font = SelectedFont(dc)->Realize();
     if (font == nullptr) return FALSE;
-    PixelView view;
-    if (!dc->GetPixels(&view)) return FALSE;
+    // A window DC's framebuffer stays locked while the text is drawn into it.
+    CPixelsPair pixels(dc, nullptr);
+    if (!pixels.Ok()) return FALSE;
+    const PixelView& view = pixels.m_To;
     if (view.top == nullptr || length == 0) return TRUE;
     const RECT changed = DrawString(*font, view, RECT{0, 0, view.width, view.height}, x, y, text, length,
                                     dc->m_TextColor, dc->m_BkColor, dc->m_BkMode == OPAQUE);

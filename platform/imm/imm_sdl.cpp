@@ -76,6 +76,7 @@ bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 // UTF-8 to the game's code page; a character it cannot hold becomes "?". The converter is made once.
 std::string ToCodePage(const char* utf8)
 {
+    std::lock_guard lock(Lock());  // one converter for every thread
     static iconv_t converter = iconv_open("CP936", "UTF-8");
     std::string out;
     if (converter == reinterpret_cast<iconv_t>(-1)) return out;

@@ -6,10 +6,10 @@
 // and the CD-ROM drive exists only while a CD-ROM folder is set.
 //
 // File handles and search handles are kernel objects (handle.h); CloseHandle closes a file,
-// FindClose a search. What is not supported: overlapped I/O (the OVERLAPPED pointer must be null),
-// share modes (accepted, not enforced), files of 4 GiB and more through the 32-bit calls, and
-// anything but regular files (directories, devices, pipes are refused by CreateFileA, so that
-// game data can never make a read block).
+// FindClose a search. What is not supported: asynchronous I/O (FILE_FLAG_OVERLAPPED; an OVERLAPPED
+// record only gives the offset), share modes (accepted, not enforced), files of 4 GiB and more
+// through the 32-bit calls, and anything but regular files (directories, devices, pipes are
+// refused by CreateFileA, so that game data can never make a read block).
 #pragma once
 
 #include "platform/types.h"
@@ -107,7 +107,16 @@ struct BY_HANDLE_FILE_INFORMATION {
 };
 using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
 
-struct OVERLAPPED;  // never defined: overlapped I/O is not supported
+// Handles are never asynchronous: with an OVERLAPPED record a read or write happens at its offset
+// and completes before the call returns, and the file position ends after it, as for a synchronous
+// handle on Windows. hEvent is not used.
+struct OVERLAPPED {
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+};
 using LPOVERLAPPED = OVERLAPPED*;
 
 // INVALID_HANDLE_VALUE on failure. GetLastError after success is ERROR_ALREADY_EXISTS when

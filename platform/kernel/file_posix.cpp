@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -14,13 +15,15 @@
 #include "platform/kernel/error.h"
 #include "platform/kernel/file_posix.h"
 #include "platform/kernel/folders.h"
+#include "platform/kernel/folders_posix.h"
 #include "platform/kernel/handle.h"
 
 namespace platform {
 namespace {
 
 // An open file. The descriptor is closed when the last holder lets go, so a read still running on
-// another thread never sees it reused.
+// another thread never sees it reused. Every move of the position goes through these calls, so the
+// position is kept here as well: asking for it costs no system call.
 class FileObject final : public KernelObject {
 public:
     FileObject(int fd, bool canRead, bool canWrite) : m_Fd(fd), m_CanRead(canRead), m_CanWrite(canWrite) {}
@@ -29,7 +32,24 @@ public:
     const int m_Fd;
     const bool m_CanRead;
     const bool m_CanWrite;
+    std::mutex m_Lock;          // one transfer or move at a time
+    std::int64_t m_Position = 0;  // guarded by m_Lock
+    bool m_Moved = false;       // a positioned transfer left the descriptor's offset behind
+
+    // With m_Lock held: the descriptor's offset is m_Position again.
+    bool Sync()
+    {
+        if (!m_Moved) return true;
+        if (lseek(m_Fd, static_cast<off_t>(m_Position), SEEK_SET) < 0) return false;
+        m_Moved = false;
+        return true;
+    }
 };
+
+std::int64_t OffsetOf(const OVERLAPPED& overlapped)
+{
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(overlapped.OffsetHigh) << 32) | overlapped.Offset);
+}
 
 std::shared_ptr<FileObject> LookupFile(HANDLE handle)
 {
@@ -109,13 +129,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::string host;
     const bool creating = IsCreating(creationDisposition);
-    if (!(creating ? ToHostPathForWrite(fileName, host) : ToHostPath(fileName, host))) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // O_NONBLOCK: opening a pipe must not wait
     flags |= canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY;
     switch (creationDisposition) {
@@ -127,27 +141,57 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
     }
     if (flagsAndAttributes & FILE_FLAG_WRITE_THROUGH) flags |= O_DSYNC;
 
+    auto openHost = [&](const std::string& path) {
+        int fd;
+        do {
+            fd = open(path.c_str(), flags, 0666);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    std::string host;
     bool existed = false;
-    if (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS) {
+    int fd = -1;
+    if (!creating) {
+        // Opening what exists: the name as given usually is the name on disk, so try it first and
+        // look for another case only when it is not there. Never truncate what is no regular file.
+        if (!ToExactHostPath(fileName, host)) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
         struct stat before {};
-        existed = stat(host.c_str(), &before) == 0;
-        if (existed && !S_ISREG(before.st_mode)) {
+        if (creationDisposition == TRUNCATE_EXISTING && stat(host.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
-    } else if (creationDisposition == TRUNCATE_EXISTING) {
-        // Never truncate something that turns out not to be a regular file.
-        struct stat before {};
-        if (stat(host.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
-            SetLastError(ERROR_ACCESS_DENIED);
+        fd = openHost(host);
+        if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            HostLookup lookup;
+            if (LookUpHostPath(fileName, lookup) && lookup.exists && lookup.host != host) {
+                if (creationDisposition == TRUNCATE_EXISTING && !S_ISREG(lookup.st.st_mode)) {
+                    SetLastError(ERROR_ACCESS_DENIED);
+                    return INVALID_HANDLE_VALUE;
+                }
+                host = lookup.host;
+                fd = openHost(host);
+            } else {
+                errno = ENOENT;
+            }
+        }
+    } else {
+        if (!ToHostPathForWrite(fileName, host)) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
+        if (creationDisposition != CREATE_NEW) {
+            struct stat before {};
+            existed = stat(host.c_str(), &before) == 0;
+            if (existed && !S_ISREG(before.st_mode)) {
+                SetLastError(ERROR_ACCESS_DENIED);
+                return INVALID_HANDLE_VALUE;
+            }
+        }
+        fd = openHost(host);
     }
-
-    int fd;
-    do {
-        fd = open(host.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int error = errno;
         SetLastError(FileErrorFromErrno(error));
@@ -159,8 +203,12 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (flagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // O_NONBLOCK has no effect on a regular file, so it stays. The read-ahead hint pays only for
+    // large files.
+    constexpr off_t kLargeFile = 1 << 20;
+    if ((flagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN) && st.st_size >= kLargeFile) {
+        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
     if (flagsAndAttributes & FILE_FLAG_RANDOM_ACCESS) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     if (creating && !existed) ForgetFolderListing(host);
 
@@ -178,7 +226,7 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
     if (bytesRead) *bytesRead = 0;
     const auto file = platform::LookupFile(handle);
     if (!file) return FALSE;
-    if (overlapped != nullptr || (buffer == nullptr && bytesToRead > 0)) {
+    if ((buffer == nullptr && bytesToRead > 0) || (overlapped != nullptr && platform::OffsetOf(*overlapped) < 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -186,13 +234,25 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    std::lock_guard<std::mutex> lock(file->m_Lock);
+    if (overlapped != nullptr) {
+        // At the record's offset, in one positioned read; the position follows lazily.
+        file->m_Position = platform::OffsetOf(*overlapped);
+        file->m_Moved = true;
+    } else if (!file->Sync()) {
+        SetLastError(platform::FileErrorFromErrno(errno));
+        return FALSE;
+    }
     auto* out = static_cast<char*>(buffer);
     DWORD done = 0;
     while (done < bytesToRead) {
-        const ssize_t n = read(file->m_Fd, out + done, bytesToRead - done);
+        const ssize_t n = overlapped != nullptr
+                              ? pread(file->m_Fd, out + done, bytesToRead - done, static_cast<off_t>(file->m_Position + done))
+                              : read(file->m_Fd, out + done, bytesToRead - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
+            file->m_Position += done;
             if (bytesRead) *bytesRead = done;
             SetLastError(platform::FileErrorFromErrno(error));
             return FALSE;
@@ -200,6 +260,7 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
         if (n == 0) break;  // the end of the file
         done += static_cast<DWORD>(n);
     }
+    file->m_Position += done;
     if (bytesRead) *bytesRead = done;
     return TRUE;
 }
@@ -209,7 +270,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesW
     if (bytesWritten) *bytesWritten = 0;
     const auto file = platform::LookupFile(handle);
     if (!file) return FALSE;
-    if (overlapped != nullptr || (buffer == nullptr && bytesToWrite > 0)) {
+    if ((buffer == nullptr && bytesToWrite > 0) || (overlapped != nullptr && platform::OffsetOf(*overlapped) < 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -217,19 +278,31 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesW
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    std::lock_guard<std::mutex> lock(file->m_Lock);
+    if (overlapped != nullptr) {
+        file->m_Position = platform::OffsetOf(*overlapped);
+        file->m_Moved = true;
+    } else if (!file->Sync()) {
+        SetLastError(platform::FileErrorFromErrno(errno));
+        return FALSE;
+    }
     const auto* in = static_cast<const char*>(buffer);
     DWORD done = 0;
     while (done < bytesToWrite) {
-        const ssize_t n = write(file->m_Fd, in + done, bytesToWrite - done);
+        const ssize_t n = overlapped != nullptr
+                              ? pwrite(file->m_Fd, in + done, bytesToWrite - done, static_cast<off_t>(file->m_Position + done))
+                              : write(file->m_Fd, in + done, bytesToWrite - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
+            file->m_Position += done;
             if (bytesWritten) *bytesWritten = done;
             SetLastError(platform::FileErrorFromErrno(error));
             return FALSE;
         }
         done += static_cast<DWORD>(n);
     }
+    file->m_Position += done;
     if (bytesWritten) *bytesWritten = done;
     return TRUE;
 }
@@ -243,10 +316,11 @@ DWORD SetFilePointer(HANDLE handle, LONG distanceToMove, PLONG distanceToMoveHig
         distance = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distanceToMoveHigh)) << 32) |
                                              static_cast<DWORD>(distanceToMove));
     }
+    std::lock_guard<std::mutex> lock(file->m_Lock);
     std::int64_t origin = 0;
     switch (moveMethod) {
     case FILE_BEGIN: break;
-    case FILE_CURRENT: origin = lseek(file->m_Fd, 0, SEEK_CUR); break;
+    case FILE_CURRENT: origin = file->m_Position; break;
     case FILE_END: {
         struct stat st {};
         origin = fstat(file->m_Fd, &st) == 0 ? st.st_size : -1;
@@ -267,9 +341,13 @@ DWORD SetFilePointer(HANDLE handle, LONG distanceToMove, PLONG distanceToMoveHig
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
-    if (lseek(file->m_Fd, static_cast<off_t>(target), SEEK_SET) < 0) {
-        SetLastError(platform::FileErrorFromErrno(errno));
-        return INVALID_SET_FILE_POINTER;
+    if (target != file->m_Position || file->m_Moved) {
+        if (lseek(file->m_Fd, static_cast<off_t>(target), SEEK_SET) < 0) {
+            SetLastError(platform::FileErrorFromErrno(errno));
+            return INVALID_SET_FILE_POINTER;
+        }
+        file->m_Position = target;
+        file->m_Moved = false;
     }
     if (distanceToMoveHigh != nullptr) *distanceToMoveHigh = static_cast<LONG>(static_cast<std::uint64_t>(target) >> 32);
     SetLastError(ERROR_SUCCESS);
@@ -284,8 +362,8 @@ BOOL SetEndOfFile(HANDLE handle)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    const off_t position = lseek(file->m_Fd, 0, SEEK_CUR);
-    if (position < 0 || ftruncate(file->m_Fd, position) != 0) {
+    std::lock_guard<std::mutex> lock(file->m_Lock);
+    if (ftruncate(file->m_Fd, static_cast<off_t>(file->m_Position)) != 0) {
         SetLastError(platform::FileErrorFromErrno(errno));
         return FALSE;
     }

@@ -14,6 +14,7 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/file_posix.h"
 #include "platform/kernel/folders.h"
+#include "platform/kernel/folders_posix.h"
 #include "platform/kernel/handle.h"
 
 namespace platform {
@@ -22,6 +23,8 @@ namespace {
 struct FoundEntry {
     std::string name;  // in the game's code page
     std::string host;  // what to look at for its attributes
+    bool known = false;  // st was taken already
+    struct stat st {};
 };
 
 class FindObject final : public KernelObject {
@@ -88,15 +91,14 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
 
 bool OwnerMayWrite(const struct stat& st)
 {
-    if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) != 0;
+    static const uid_t user = geteuid();
+    if (st.st_uid == user) return (st.st_mode & S_IWUSR) != 0;
     return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-// Fills the record for one entry; false when the entry is gone.
-bool Describe(const FoundEntry& entry, WIN32_FIND_DATAA& data)
+// Fills the record for one entry from its lstat.
+void DescribeStat(const FoundEntry& entry, struct stat st, WIN32_FIND_DATAA& data)
 {
-    struct stat st {};
-    if (lstat(entry.host.c_str(), &st) != 0) return false;
     DWORD attributes = 0;
     if (S_ISLNK(st.st_mode)) {
         struct stat target {};
@@ -130,6 +132,18 @@ bool Describe(const FoundEntry& entry, WIN32_FIND_DATAA& data)
         data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFF);
     }
     std::memcpy(data.cFileName, entry.name.c_str(), entry.name.size() + 1);
+}
+
+// False when the entry is gone.
+bool Describe(const FoundEntry& entry, WIN32_FIND_DATAA& data)
+{
+    if (entry.known) {
+        DescribeStat(entry, entry.st, data);
+        return true;
+    }
+    struct stat st {};
+    if (lstat(entry.host.c_str(), &st) != 0) return false;
+    DescribeStat(entry, st, data);
     return true;
 }
 
@@ -160,12 +174,6 @@ bool IsDriveRoot(const std::string& folder) { return folder.size() <= 3; }  // "
 
 bool FitsName(const std::string& name) { return !name.empty() && name.size() < MAX_PATH; }
 
-DWORD MissingError(const std::string& hostFolder)
-{
-    struct stat st {};
-    return (stat(hostFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
-}
-
 // The entries a search finds, or an error code.
 DWORD Collect(LPCSTR fileName, std::vector<FoundEntry>& entries)
 {
@@ -173,6 +181,23 @@ DWORD Collect(LPCSTR fileName, std::vector<FoundEntry>& entries)
     const std::string given = fileName;
     const size_t lastGiven = LastPathSeparator(given);
     if (lastGiven != std::string::npos && lastGiven + 1 == given.size()) return ERROR_FILE_NOT_FOUND;
+    const std::string givenPattern = lastGiven == std::string::npos ? given : given.substr(lastGiven + 1);
+
+    if (!HasWildcards(givenPattern)) {
+        HostLookup lookup;
+        std::string full;
+        if (!LookUpHostPath(fileName, lookup, &full)) return ERROR_PATH_NOT_FOUND;
+        const size_t separator = LastPathSeparator(full);
+        if (separator == std::string::npos || separator + 1 == full.size()) return ERROR_FILE_NOT_FOUND;  // a root
+        if (!lookup.exists) return lookup.folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+        std::string name;
+        // The save folder and the CD-ROM folder appear under the names they have inside.
+        if (lookup.mappedRoot || !Utf8ToCodePage(HostBaseName(lookup.host), name)) name = full.substr(separator + 1);
+        if (!FitsName(name)) return ERROR_FILE_NOT_FOUND;
+        entries.push_back({name, lookup.host, true, lookup.st});
+        return ERROR_SUCCESS;
+    }
+
     std::string full;
     if (!GetFullWindowsPath(fileName, full)) return ERROR_PATH_NOT_FOUND;
     const size_t separator = LastPathSeparator(full);
@@ -183,33 +208,17 @@ DWORD Collect(LPCSTR fileName, std::vector<FoundEntry>& entries)
 
     std::string hostFolder;
     if (!ToHostPath(folder.c_str(), hostFolder)) return ERROR_PATH_NOT_FOUND;
-
-    if (!HasWildcards(pattern)) {
-        std::string host;
-        if (!ToHostPath(full.c_str(), host)) return ERROR_PATH_NOT_FOUND;
-        struct stat st {};
-        if (lstat(host.c_str(), &st) != 0) return MissingError(hostFolder);
-        std::string name;
-        // The save folder and the CD-ROM folder appear under the names they have inside.
-        if (host == GetSaveFolder() || host == GetCdRomFolder() || !Utf8ToCodePage(HostBaseName(host), name)) {
-            name = pattern;
-        }
-        if (!FitsName(name)) return ERROR_FILE_NOT_FOUND;
-        entries.push_back({name, host});
-        return ERROR_SUCCESS;
-    }
-
     std::vector<std::string> names;
     if (!ListHostFolder(hostFolder, names)) return ERROR_PATH_NOT_FOUND;
     if (pattern == "*.*") pattern = "*";
     if (!IsDriveRoot(folder)) {
-        if (MatchesPattern(".", pattern)) entries.push_back({".", hostFolder});
-        if (MatchesPattern("..", pattern)) entries.push_back({"..", HostParentOf(hostFolder)});
+        if (MatchesPattern(".", pattern)) entries.push_back({".", hostFolder, false, {}});
+        if (MatchesPattern("..", pattern)) entries.push_back({"..", HostParentOf(hostFolder), false, {}});
     }
     for (const std::string& hostName : names) {
         std::string name;
         if (!Utf8ToCodePage(hostName, name) || !FitsName(name) || !MatchesPattern(name, pattern)) continue;
-        entries.push_back({name, hostFolder == "/" ? "/" + hostName : hostFolder + "/" + hostName});
+        entries.push_back({name, hostFolder == "/" ? "/" + hostName : hostFolder + "/" + hostName, false, {}});
     }
     return entries.empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
 }

@@ -68,8 +68,8 @@ bool EnsureSaveFolder();
 // "." and "..", never above the root) and answers true when it lies inside the data folder (its
 // "save" subfolder, which is the save folder, included) or on the CD-ROM drive while it exists;
 // absolute names elsewhere, other drives and network paths answer false. fullPath receives the
-// folded full path.
-bool ConfineGameDataPath(LPCSTR path, std::string& fullPath);
+// folded full path, and onCdRom (when given) whether it lies on the CD-ROM drive.
+bool ConfineGameDataPath(LPCSTR path, std::string& fullPath, bool* onCdRom = nullptr);
 // True when the full internal path is the folder or lies below it, compared as the layer compares
 // names (either separator, ASCII case folding, double-byte characters as they are).
 bool IsPathInsideFolder(const std::string& fullPath, const std::string& folder);

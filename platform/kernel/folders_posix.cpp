@@ -1,5 +1,7 @@
 #include "platform/kernel/folders.h"
 
+#include "platform/kernel/folders_posix.h"
+
 #include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -34,24 +36,23 @@ char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - '
 Components SplitWindows(std::string_view text, bool* trailingSeparator = nullptr)
 {
     Components parts;
-    std::string current;
+    parts.reserve(8);
+    size_t start = 0;
     bool lastWasSeparator = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (IsCodePageLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
-            current += c;
-            current += text[++i];
+            ++i;
             lastWasSeparator = false;
         } else if (IsSeparator(c)) {
-            if (!current.empty()) parts.push_back(std::move(current));
-            current.clear();
+            if (i > start) parts.emplace_back(text.substr(start, i - start));
+            start = i + 1;
             lastWasSeparator = true;
         } else {
-            current += c;
             lastWasSeparator = false;
         }
     }
-    if (!current.empty()) parts.push_back(std::move(current));
+    if (text.size() > start) parts.emplace_back(text.substr(start));
     if (trailingSeparator) *trailingSeparator = lastWasSeparator;
     return parts;
 }
@@ -80,23 +81,30 @@ struct WinPath {
 
     std::string ToString() const
     {
-        std::string s = root;
+        size_t length = root.size() + 2;
+        for (const std::string& p : parts) length += p.size() + 1;
+        std::string s;
+        s.reserve(length);
+        s = root;
         if (!unc && parts.empty()) return s + "\\";
-        for (const std::string& p : parts) s += "\\" + p;
-        if (trailingSeparator && !parts.empty()) s += "\\";
+        for (const std::string& p : parts) {
+            s += '\\';
+            s += p;
+        }
+        if (trailingSeparator && !parts.empty()) s += '\\';
         return s;
     }
 };
 
-void AppendFolded(WinPath& path, const Components& parts)
+void AppendFolded(WinPath& path, Components&& parts)
 {
-    for (const std::string& p : parts) {
+    for (std::string& p : parts) {
         if (p == ".") continue;
         if (p == "..") {
             if (!path.parts.empty()) path.parts.pop_back();
             continue;
         }
-        path.parts.push_back(p);
+        path.parts.push_back(std::move(p));
     }
 }
 
@@ -125,12 +133,12 @@ bool ParseAbsolute(std::string_view text, WinPath& out)
     return false;
 }
 
-bool FullPathAgainst(std::string_view text, const std::string& currentDir, WinPath& out)
+bool FullPathAgainst(std::string_view text, const WinPath& current, WinPath& out)
 {
     if (text.empty()) return false;
     if (ParseAbsolute(text, out)) return true;
-    WinPath base;
-    if (!ParseAbsolute(currentDir, base)) return false;
+    if (current.root.empty()) return false;
+    WinPath base = current;
     base.trailingSeparator = false;
     std::string_view rest;
     if (text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == ':') {
@@ -241,30 +249,65 @@ std::string BaseName(const std::string& host)
     return parts.empty() ? std::string() : parts.back();
 }
 
+// The folders at one moment. Never changed once made: a change makes a new one, so a lookup takes
+// the current one under the lock without copying anything.
+struct Folders {
+    std::string data;
+    std::string save;
+    std::string cdrom;
+    std::string currentDirectory;  // internal form
+    WinPath currentPath;           // currentDirectory parsed
+    std::string dataWindows;       // the data folder in internal form
+    WinPath dataPath;              // dataWindows parsed
+
+    void Refresh()
+    {
+        if (!HostToDriveZ(data, dataWindows)) dataWindows = "Z:\\";
+        ParseAbsolute(dataWindows, dataPath);
+        if (!ParseAbsolute(currentDirectory, currentPath)) currentPath = WinPath{};
+    }
+};
+
 struct FolderState {
     std::mutex mutex;
     bool initialised = false;
-    std::string data;
-    std::string save;
     bool saveExplicit = false;
-    std::string cdrom;
-    std::string currentDirectory;  // internal form
+    std::shared_ptr<const Folders> folders;
 
+    std::shared_ptr<const Folders> Get()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Initialise();
+        return folders;
+    }
+
+    // Applies a change to a copy and makes it current.
+    template <class Change>
+    void Update(Change change)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Initialise();
+        auto next = std::make_shared<Folders>(*folders);
+        change(*next, saveExplicit);
+        next->Refresh();
+        folders = std::move(next);
+    }
+
+private:
     // Called with the mutex held.
     void Initialise()
     {
         if (initialised) return;
         initialised = true;
+        auto first = std::make_shared<Folders>();
         char* real = realpath(".", nullptr);
-        data = real ? real : ProcessCurrentDirectory();
+        first->data = real ? real : ProcessCurrentDirectory();
         std::free(real);
-        save = DefaultSaveFolder(data);
-        ResetCurrentDirectory();
-    }
-
-    void ResetCurrentDirectory()
-    {
-        if (!HostToDriveZ(data, currentDirectory)) currentDirectory = "Z:\\";
+        first->save = DefaultSaveFolder(first->data);
+        first->Refresh();
+        first->currentDirectory = first->dataWindows;
+        first->Refresh();
+        folders = std::move(first);
     }
 };
 
@@ -272,6 +315,15 @@ FolderState& State()
 {
     static FolderState* state = new FolderState;  // never destroyed: used by exit-time code too
     return *state;
+}
+
+bool IsInside(const WinPath& path, const WinPath& root)
+{
+    if (path.unc != root.unc || !EqualNoCase(path.root, root.root) || path.parts.size() < root.parts.size()) return false;
+    for (size_t i = 0; i < root.parts.size(); ++i) {
+        if (!EqualNoCase(path.parts[i], root.parts[i])) return false;
+    }
+    return true;
 }
 
 enum class Area { Host, Save, CdRom };
@@ -382,85 +434,90 @@ std::string JoinBelow(const std::string& folder, const std::string& name)
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-bool Exists(const std::string& host)
+void AppendBelow(std::string& folder, const std::string& name)
 {
-    struct stat st {};
-    return lstat(host.c_str(), &st) == 0;
+    if (folder != "/") folder += '/';
+    folder += name;
 }
 
-// The host path of the components below a host folder, each converted to UTF-8. Game data made on
-// Windows has mixed case, so a name that is not found exactly is looked up, case-insensitively,
-// in the cached listing of its folder; from the first name found neither way on, the rest is
-// taken as given (it names something that does not exist yet, or not at all).
-bool ResolveBelow(const std::string& base, const Components& parts, std::string& host)
+// Turns the components into UTF-8 names; false when one is not valid in the game's code page.
+bool HostNames(const Components& parts, std::vector<std::string>& names)
 {
-    std::vector<std::string> names;
+    names.clear();
     names.reserve(parts.size());
     for (const std::string& part : parts) {
         std::string name;
         if (!CodePageToUtf8(part, name)) return false;
         names.push_back(std::move(name));
     }
-    // The common case: everything is there as named. Then find the deepest folder that is.
-    std::vector<std::string> prefixes(names.size() + 1);
-    prefixes[0] = base;
-    for (size_t i = 0; i < names.size(); ++i) prefixes[i + 1] = JoinBelow(prefixes[i], names[i]);
-    size_t exact = names.size();
-    while (exact > 0 && !Exists(prefixes[exact])) --exact;
-    std::string current = prefixes[exact];
-    size_t i = exact;
+    return true;
+}
+
+// The host path of the components below a host folder. Game data made on Windows has mixed case,
+// so a name that is not there exactly is looked up, case-insensitively, in the cached listing of
+// its folder; from the first name found neither way on, the rest is taken as given (it names
+// something that does not exist yet, or not at all). The lookup also tells what exists.
+void ResolveBelow(const std::string& base, const std::vector<std::string>& names, HostLookup& lookup)
+{
+    lookup.exists = false;
+    lookup.folderExists = false;
+    std::string current = base;
+    for (const std::string& name : names) AppendBelow(current, name);
+    // The common case: everything is there as named.
+    if (lstat(current.c_str(), &lookup.st) == 0) {
+        lookup.host = std::move(current);
+        lookup.exists = lookup.folderExists = true;
+        return;
+    }
+    current = base;
+    size_t i = 0;
+    bool folderReadable = true;
     for (; i < names.size(); ++i) {
-        const std::string candidate = JoinBelow(current, names[i]);
-        if (i > exact && Exists(candidate)) {
+        const std::shared_ptr<const Listing> listing = ListingCache::Get().Find(current);
+        if (!listing) {
+            // Not a folder we can list: only the exact name can be had.
+            struct stat st {};
+            folderReadable = false;
+            const std::string candidate = JoinBelow(current, names[i]);
+            if (lstat(candidate.c_str(), &st) != 0) break;
             current = candidate;
             continue;
         }
-        const std::shared_ptr<const Listing> listing = ListingCache::Get().Find(current);
-        if (!listing) break;
+        folderReadable = true;
+        if (std::binary_search(listing->names.begin(), listing->names.end(), names[i])) {
+            current = JoinBelow(current, names[i]);
+            continue;
+        }
         auto it = listing->byFolded.find(FoldUtf8(names[i]));
         if (it == listing->byFolded.end()) break;
         current = JoinBelow(current, it->second);
     }
-    for (; i < names.size(); ++i) current = JoinBelow(current, names[i]);
-    host = std::move(current);
-    return true;
+    if (i == names.size()) {
+        lookup.exists = lstat(current.c_str(), &lookup.st) == 0;
+        lookup.folderExists = true;
+    } else {
+        lookup.folderExists = i + 1 == names.size() && folderReadable;
+        for (; i < names.size(); ++i) current = JoinBelow(current, names[i]);
+    }
+    lookup.host = std::move(current);
 }
 
-// The one conversion from an internal path to a host path.
-bool MapToHost(LPCSTR windowsPath, std::string& hostPath, Area* area)
+// The host folder an internal path is taken below, and its components there; no file is looked at.
+bool MapToBase(LPCSTR windowsPath, std::string& base, Components& parts, Area& area, std::string* fullPath = nullptr)
 {
-    if (windowsPath == nullptr || windowsPath[0] == '\0') {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
-    }
-    FolderState& state = State();
-    std::string currentDirectory, data, save, cdrom;
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.Initialise();
-        currentDirectory = state.currentDirectory;
-        data = state.data;
-        save = state.save;
-        cdrom = state.cdrom;
-    }
-
+    if (windowsPath == nullptr || windowsPath[0] == '\0') return false;
+    const std::shared_ptr<const Folders> folders = State().Get();
     WinPath full;
-    if (!FullPathAgainst(windowsPath, currentDirectory, full) || full.unc) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
-    }
+    if (!FullPathAgainst(windowsPath, folders->currentPath, full) || full.unc) return false;
+    if (fullPath) *fullPath = full.ToString();
 
-    // The drive gives the host folder the components are taken below.
-    std::string base;
-    Components parts = full.parts;
-    Area where = Area::Host;
+    parts = std::move(full.parts);
+    area = Area::Host;
     const char drive = FoldAscii(full.root[0]);
     if (drive == 'z') {
         base = "/";
-        std::string dataWindows;
-        WinPath dataPath;
-        if (HostToDriveZ(data, dataWindows) && ParseAbsolute(dataWindows, dataPath) &&
-            parts.size() >= dataPath.parts.size()) {
+        const WinPath& dataPath = folders->dataPath;
+        if (!dataPath.root.empty() && parts.size() >= dataPath.parts.size()) {
             bool inside = true;
             for (size_t i = 0; i < dataPath.parts.size() && inside; ++i) {
                 inside = EqualNoCase(parts[i], dataPath.parts[i]);
@@ -470,29 +527,38 @@ bool MapToHost(LPCSTR windowsPath, std::string& hostPath, Area* area)
                 // the data folder are resolved from it, which saves looking at its ancestors.
                 const auto below = parts.begin() + static_cast<std::ptrdiff_t>(dataPath.parts.size());
                 if (parts.size() > dataPath.parts.size() && EqualNoCase(*below, "save")) {
-                    base = save;
+                    base = folders->save;
                     parts.erase(parts.begin(), below + 1);
-                    where = Area::Save;
+                    area = Area::Save;
                 } else {
-                    base = data;
+                    base = folders->data;
                     parts.erase(parts.begin(), below);
                 }
             }
         }
-    } else if (drive == FoldAscii(kCdRomDrive) && !cdrom.empty()) {
-        base = cdrom;
-        where = Area::CdRom;
-    } else {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
+        return true;
     }
+    if (drive == FoldAscii(kCdRomDrive) && !folders->cdrom.empty()) {
+        base = folders->cdrom;
+        area = Area::CdRom;
+        return true;
+    }
+    return false;
+}
 
-    std::string host;
-    if (!ResolveBelow(base, parts, host)) {
+// The one conversion from an internal path to a host path.
+bool MapToHost(LPCSTR windowsPath, HostLookup& lookup, Area* area, std::string* fullPath = nullptr)
+{
+    std::string base;
+    Components parts;
+    Area where = Area::Host;
+    std::vector<std::string> names;
+    if (!MapToBase(windowsPath, base, parts, where, fullPath) || !HostNames(parts, names)) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    hostPath = host;
+    ResolveBelow(base, names, lookup);
+    lookup.mappedRoot = where != Area::Host && names.empty();
     if (area) *area = where;
     return true;
 }
@@ -558,95 +624,92 @@ std::string DefaultSaveFolder(const std::string& dataHostPath)
     return NormalizeHost(GetKnownFolder(KnownFolder::Data) + "/zantorie/" + game + "/save");
 }
 
-std::string GetDataFolder()
-{
-    FolderState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.Initialise();
-    return state.data;
-}
+std::string GetDataFolder() { return State().Get()->data; }
 
-std::string GetSaveFolder()
-{
-    FolderState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.Initialise();
-    return state.save;
-}
+std::string GetSaveFolder() { return State().Get()->save; }
 
-std::string GetCdRomFolder()
-{
-    FolderState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.Initialise();
-    return state.cdrom;
-}
+std::string GetCdRomFolder() { return State().Get()->cdrom; }
 
-bool HasCdRomDrive() { return !GetCdRomFolder().empty(); }
+bool HasCdRomDrive() { return !State().Get()->cdrom.empty(); }
 
-std::string GetDataFolderWindowsPath()
-{
-    std::string windows;
-    if (!HostToDriveZ(GetDataFolder(), windows)) return "Z:\\";
-    return windows;
-}
+std::string GetDataFolderWindowsPath() { return State().Get()->dataWindows; }
 
 void SetDataFolder(const std::string& hostPath)
 {
-    FolderState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.Initialise();
-    state.data = NormalizeHost(hostPath);
-    if (!state.saveExplicit) state.save = DefaultSaveFolder(state.data);
-    state.ResetCurrentDirectory();
+    const std::string data = NormalizeHost(hostPath);
+    State().Update([&](Folders& f, bool& saveExplicit) {
+        f.data = data;
+        if (!saveExplicit) f.save = DefaultSaveFolder(data);
+        f.Refresh();
+        f.currentDirectory = f.dataWindows;
+    });
 }
 
 void SetSaveFolder(const std::string& hostPath)
 {
-    FolderState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.Initialise();
-    state.saveExplicit = !hostPath.empty();
-    state.save = hostPath.empty() ? DefaultSaveFolder(state.data) : NormalizeHost(hostPath);
+    const bool explicitFolder = !hostPath.empty();
+    const std::string save = explicitFolder ? NormalizeHost(hostPath) : std::string();
+    State().Update([&](Folders& f, bool& saveExplicit) {
+        saveExplicit = explicitFolder;
+        f.save = explicitFolder ? save : DefaultSaveFolder(f.data);
+    });
 }
 
 void SetCdRomFolder(const std::string& hostPath)
 {
-    FolderState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.Initialise();
-    state.cdrom = hostPath.empty() ? std::string() : NormalizeHost(hostPath);
+    const std::string cdrom = hostPath.empty() ? std::string() : NormalizeHost(hostPath);
+    State().Update([&](Folders& f, bool&) { f.cdrom = cdrom; });
 }
 
-bool ToHostPath(LPCSTR windowsPath, std::string& hostPath) { return MapToHost(windowsPath, hostPath, nullptr); }
+bool ToHostPath(LPCSTR windowsPath, std::string& hostPath)
+{
+    HostLookup lookup;
+    if (!MapToHost(windowsPath, lookup, nullptr)) return false;
+    hostPath = std::move(lookup.host);
+    return true;
+}
+
+bool LookUpHostPath(LPCSTR windowsPath, HostLookup& lookup, std::string* fullPath)
+{
+    return MapToHost(windowsPath, lookup, nullptr, fullPath);
+}
+
+bool ToExactHostPath(LPCSTR windowsPath, std::string& hostPath)
+{
+    std::string base;
+    Components parts;
+    Area area = Area::Host;
+    std::vector<std::string> names;
+    if (!MapToBase(windowsPath, base, parts, area) || !HostNames(parts, names)) return false;
+    for (const std::string& name : names) AppendBelow(base, name);
+    hostPath = std::move(base);
+    return true;
+}
 
 bool ToHostPathForWrite(LPCSTR windowsPath, std::string& hostPath)
 {
     Area area = Area::Host;
-    if (!MapToHost(windowsPath, hostPath, &area)) return false;
-    if (area == Area::Save) EnsureSaveFolder();
+    HostLookup lookup;
+    if (!MapToHost(windowsPath, lookup, &area)) return false;
+    if (area == Area::Save && !lookup.folderExists) {
+        EnsureSaveFolder();
+        if (!MapToHost(windowsPath, lookup, &area)) return false;  // the save folder is new: look again
+    }
+    hostPath = std::move(lookup.host);
     return true;
 }
 
 bool FromHostPath(const std::string& hostPath, std::string& windowsPath)
 {
     const std::string host = NormalizeHost(hostPath);
-    std::string data, save, cdrom;
-    {
-        FolderState& state = State();
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.Initialise();
-        data = state.data;
-        save = state.save;
-        cdrom = state.cdrom;
-    }
+    const std::shared_ptr<const Folders> folders = State().Get();
     Components rest;
     std::string prefix;
-    if (HostRelative(host, save, rest)) {
-        if (!HostToDriveZ(data, prefix)) return false;
+    if (HostRelative(host, folders->save, rest)) {
+        if (!HostToDriveZ(folders->data, prefix)) return false;
         if (prefix.back() != '\\') prefix += "\\";
         prefix += "save";
-    } else if (!cdrom.empty() && HostRelative(host, cdrom, rest)) {
+    } else if (!folders->cdrom.empty() && HostRelative(host, folders->cdrom, rest)) {
         prefix = std::string(1, kCdRomDrive) + ":";
         if (rest.empty()) prefix += "\\";
     } else {
@@ -665,15 +728,8 @@ bool FromHostPath(const std::string& hostPath, std::string& windowsPath)
 bool GetFullWindowsPath(LPCSTR path, std::string& fullPath)
 {
     if (path == nullptr) return false;
-    std::string currentDirectory;
-    {
-        FolderState& state = State();
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.Initialise();
-        currentDirectory = state.currentDirectory;
-    }
     WinPath full;
-    if (!FullPathAgainst(path, currentDirectory, full)) return false;
+    if (!FullPathAgainst(path, State().Get()->currentPath, full)) return false;
     fullPath = full.ToString();
     return true;
 }
@@ -694,34 +750,33 @@ size_t LastPathSeparator(const std::string& path)
 bool EnsureSaveFolder()
 {
     const std::string save = GetSaveFolder();
+    struct stat st {};
+    if (stat(save.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
     std::string path;
     for (const std::string& part : SplitHost(save)) {
         path += "/" + part;
         if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
-    struct stat st {};
+    ForgetFolderListing(save);
     return stat(save.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsPathInsideFolder(const std::string& fullPath, const std::string& folder)
 {
     WinPath path, root;
-    if (!ParseAbsolute(fullPath, path) || !ParseAbsolute(folder, root)) return false;
-    if (path.unc != root.unc || !EqualNoCase(path.root, root.root) || path.parts.size() < root.parts.size()) return false;
-    for (size_t i = 0; i < root.parts.size(); ++i) {
-        if (!EqualNoCase(path.parts[i], root.parts[i])) return false;
-    }
-    return true;
+    return ParseAbsolute(fullPath, path) && ParseAbsolute(folder, root) && IsInside(path, root);
 }
 
-bool ConfineGameDataPath(LPCSTR path, std::string& fullPath)
+bool ConfineGameDataPath(LPCSTR path, std::string& fullPath, bool* onCdRom)
 {
-    std::string full;
-    if (path == nullptr || !GetFullWindowsPath(path, full)) return false;
-    fullPath = full;
-    if (IsPathInsideFolder(full, GetDataFolderWindowsPath())) return true;
-    if (!HasCdRomDrive()) return false;
-    return IsPathInsideFolder(full, std::string(1, kCdRomDrive) + ":\\");
+    if (path == nullptr) return false;
+    const std::shared_ptr<const Folders> folders = State().Get();
+    WinPath full;
+    if (!FullPathAgainst(path, folders->currentPath, full)) return false;
+    fullPath = full.ToString();
+    const bool cd = !folders->cdrom.empty() && !full.unc && FoldAscii(full.root[0]) == FoldAscii(kCdRomDrive);
+    if (onCdRom) *onCdRom = cd;
+    return cd || IsInside(full, folders->dataPath);
 }
 
 void ForgetFolderListing(const std::string& hostEntryPath)
@@ -743,14 +798,7 @@ bool ListHostFolder(const std::string& hostFolder, std::vector<std::string>& nam
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
 {
-    platform::FolderState& state = platform::State();
-    std::string current;
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.Initialise();
-        current = state.currentDirectory;
-    }
-    return platform::CopyToWin32Buffer(current, bufferLength, buffer);
+    return platform::CopyToWin32Buffer(platform::State().Get()->currentDirectory, bufferLength, buffer);
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR path)
@@ -769,9 +817,8 @@ BOOL SetCurrentDirectoryA(LPCSTR path)
     platform::WinPath folded;
     platform::ParseAbsolute(full, folded);
     folded.trailingSeparator = false;
-    platform::FolderState& state = platform::State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.currentDirectory = folded.ToString();
+    const std::string current = folded.ToString();
+    platform::State().Update([&](platform::Folders& f, bool&) { f.currentDirectory = current; });
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "files/file.h"
 #include "files/pak_format.h"
 #include "tests/files/scratch.h"
+#include "tests/support/wait_until.h"
 #include "tools/archive/archive_writer.h"
 
 namespace {
@@ -258,6 +259,43 @@ TEST_F(PakTest, AParsedDirectoryIsReusedOnlyWhileTheArchiveIsUnchanged)
     Age(fresh, 60);
     std::filesystem::rename(fresh, pak);
     EXPECT_EQ(LoadText("bg\\e.txt"), "555");
+}
+
+TEST_F(PakTest, AHeldArchiveIsDroppedWhenItChanges)
+{
+    // A settled archive stays open between loads; any change to it must still be seen.
+    const std::string pak = data + "/bg.pak";
+    auto isHeld = [&] {
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(fd.path(), ec) == pak) return true;
+        }
+        return false;
+    };
+    auto settle = [&](const char* name, const char* text) {
+        return testing_support::WaitUntil([&] { return LoadText(std::string("bg\\") + name) == text && isHeld(); });
+    };
+    PutBytes(pak, Archive({{"a.txt", Bytes("one")}}));
+    Age(pak, 60);
+    ASSERT_TRUE(settle("a.txt", "one"));
+
+    PutBytes(pak, Archive({{"b.txt", Bytes("two")}}));  // in place, the same size
+    EXPECT_EQ(LoadText("bg\\a.txt"), "<none>");
+    EXPECT_EQ(LoadText("bg\\b.txt"), "two");
+    Age(pak, 60);
+    ASSERT_TRUE(settle("b.txt", "two"));
+
+    // Replaced by a file of the same size and the same time of last write.
+    const auto lastWrite = std::filesystem::last_write_time(pak);
+    const std::string fresh = root + "/fresh.pak";
+    PutBytes(fresh, Archive({{"c.txt", Bytes("333")}}));
+    std::filesystem::last_write_time(fresh, lastWrite);
+    std::filesystem::rename(fresh, pak);
+    EXPECT_EQ(LoadText("bg\\c.txt"), "333");
+    EXPECT_EQ(LoadText("bg\\b.txt"), "<none>");
+
+    std::filesystem::remove(pak);
+    EXPECT_EQ(LoadText("bg\\c.txt"), "<none>");
 }
 
 }  // namespace

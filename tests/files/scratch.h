@@ -29,6 +29,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 
+public:
     // Writes a host file below the root, creating its folders.
     void Put(const std::string& relative, const std::string& bytes) const { PutBytes(root + "/" + relative, Bytes(bytes)); }
     static void PutBytes(const std::string& host, const std::vector<BYTE>& bytes)

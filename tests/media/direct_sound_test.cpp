@@ -4,6 +4,7 @@
 
 #include "media/sound_buffer.h"
 #include "media/wave_sound_ds.h"
+#include "media/window_sound.h"
 #include "platform/com/com.h"
 #include "tests/media/sound_fixtures.h"
 
@@ -194,6 +195,26 @@ TEST_F(SoundBuffers, ALostBufferIsReportedApart)
     EXPECT_EQ(buffer.Lock(0, 4, &p1, &s1, &p2, &s2), -1);
     EXPECT_EQ(buffer.Restore(), 1);
     EXPECT_EQ(buffer.GetStatus(&flags), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class SoundHolder : public SoundDevice {};
+
+TEST_F(SoundHolder, TheHolderOwnsItsWindowsDeviceForItsLife)
+{
+    EXPECT_EQ(CAppManager::GetSoundDevice(), m_Holder.get());
+    EXPECT_EQ(m_Holder->GetWindow(), Window());
+    const std::string file = WriteWave("h.wav", WaveSpec{}, 4410, Constant(1000));
+    CLockedSound sound;
+    ASSERT_TRUE(sound.Load(file));
+    m_Holder.reset();
+    EXPECT_EQ(CDirectSoundManager::Find(Window()), nullptr);
+    EXPECT_EQ(CAppManager::GetSoundDevice(), nullptr);
+    EXPECT_FALSE(sound.Play(false, 0)) << "the device's sounds were closed with it";
+    EXPECT_FALSE(sound.Load(file));
 }
 
 }  // namespace

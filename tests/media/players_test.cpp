@@ -241,11 +241,21 @@ TEST_F(Players, ALostStreamIsRebuiltWithoutADeadlock)
     ASSERT_TRUE(stream.Play(true, 0));
     WaitStarted(stream);
     RenderPaced(44100, [&] { return stream.IsPlaying(); });
-    platform::test::LoseAllDirectSoundBuffers(Device());
     // IsPlaying holds the lock when it finds the buffer lost and rebuilds it: the rebuild waits
-    // for the thread, which must be able to take the lock to end.
-    auto playing = std::async(std::launch::async, [&] { return stream.IsPlaying(); });
-    ASSERT_EQ(playing.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "deadlock";
+    // for the thread, which must be able to take the lock to end. Lost again at once, the buffer
+    // is found lost while the thread the last rebuild started still waits for the lock.
+    auto playing = std::async(std::launch::async, [&] {
+        bool all = true;
+        for (int i = 0; i < 20; ++i) {
+            platform::test::LoseAllDirectSoundBuffers(Device());
+            all = stream.IsPlaying() && all;
+        }
+        return all;
+    });
+    if (playing.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        std::fprintf(stderr, "deadlock: IsPlaying on a lost stream never returned\n");
+        std::_Exit(1);  // the stuck thread cannot be joined
+    }
     EXPECT_TRUE(playing.get());
     WaitStarted(stream);
     EXPECT_EQ(stream.GetVolume(), -600);
@@ -267,6 +277,7 @@ TEST_F(Players, A8BitStreamIsSilentAfterItsData)
     }
     EXPECT_EQ(full, 0u) << "zero bytes are full negative scale in 8-bit PCM";
     EXPECT_NEAR(static_cast<double>(LoudFrames(mix)), 92610, 4);
+    EXPECT_NEAR(static_cast<double>(silent), 4 * 44100 - 92610, 4) << "everything else is silence";
 }
 
 }  // namespace

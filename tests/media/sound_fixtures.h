@@ -11,12 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "media/direct_sound.h"
-#include "media/sound_host.h"
+#include "runtime/app_interfaces.h"
+#include "runtime/app_manager.h"
+#include "runtime/timer_thread.h"
 #include "platform/dsound/dsound.h"
 #include "platform/kernel/folders.h"
 #include "tests/support/wait_until.h"
@@ -127,7 +130,7 @@ inline std::string WriteFile(const std::string& name, const std::vector<std::uin
     std::FILE* f = std::fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr) << path;
     if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     return name;
@@ -142,23 +145,48 @@ inline std::string WriteWave(const std::string& name, const WaveSpec& spec, std:
 // An Ogg Vorbis file of the given frames (0 makes a stream with no audio at all).
 std::string WriteOgg(const std::string& name, DWORD rate, int channels, std::size_t frames, const SampleFunction& sample);
 
-// A fake window with a device in pull mode, bound as the test thread's sound window.
+// The test thread's application as the sound code sees it: a window handle and a timer thread.
+class CSoundTestApp : public IApp {
+public:
+    CSoundTestApp(HWND window, CTimerThread* timer) : m_Window(window), m_Timer(timer) {}
+    void Main() override {}
+    bool Run() override { return true; }
+    bool PostClose() override { return false; }
+    bool ForceClose() override { return false; }
+    bool Continue() override { return true; }
+    void Stop() override {}
+    IWindow* GetWindow() override { return nullptr; }
+    HWND GetHWnd() override { return m_Window; }
+    CTimerThread* GetTimerThread() override { return m_Timer; }
+
+private:
+    HWND m_Window;
+    CTimerThread* m_Timer;
+};
+
+// A fake window with a device in pull mode, registered as the test thread's application window.
 class SoundDevice : public testing::Test {
 protected:
     void SetUp() override
     {
         DataFolder();
         platform::SetDirectSoundPullMode(true);
-        ASSERT_TRUE(CDirectSoundManager::Initialize(Window()));
-        BindSoundHost(Window(), TimerThread());
+        m_App = std::make_unique<CSoundTestApp>(Window(), TimerThread());
+        CAppManager::SetApp(m_App.get());
+        ASSERT_EQ(CAppManager::GetHWnd(), Window());
+        m_Holder = std::make_unique<CDirectSoundHolder>();
+        ASSERT_NE(CDirectSoundManager::Find(Window()), nullptr);
     }
     void TearDown() override
     {
-        CDirectSoundManager::Release(Window());
-        BindSoundHost(nullptr, nullptr);
+        m_Holder.reset();
+        CAppManager::RemoveApp(m_App.get());
     }
     // The timer thread the channels' fades run on; none unless a test makes one.
-    virtual ITimerThread* TimerThread() { return nullptr; }
+    virtual CTimerThread* TimerThread() { return nullptr; }
+
+    std::unique_ptr<CSoundTestApp> m_App;
+    std::unique_ptr<CDirectSoundHolder> m_Holder;
 
     static HWND Window() { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x5150)); }
     static IDirectSound* Device() { return CDirectSoundManager::Find(Window())->GetInterface(); }

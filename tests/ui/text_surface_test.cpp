@@ -11,6 +11,7 @@
 #include "graphics/surface/dib_surface.h"
 #include "graphics/surface/surface_registry.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
 #include "platform/kernel/codepage.h"
 
 namespace {
@@ -316,4 +317,33 @@ TEST(TextSurface, RenderedSurfacesRegisterForRestoringAndRestoreAtTheDesktopDept
     quiet.SetAutoRestore(false);
     ASSERT_TRUE(quiet.Render("A", 0, 32, false));
     EXPECT_EQ(CSurfaceRegistry::Count(nullptr, true), before);
+}
+
+TEST(TextSurface, KeptPicturesAreReusedOnlyForTheSameSettings)
+{
+    auto render = [](COLORREF colour, int height, DWORD quality, int style) {
+        Text t;
+        t.GetFont()->SetColor(colour);
+        t.GetFont()->SetSize(height, 0);
+        t.GetFont()->SetQuality(static_cast<int>(quality));
+        EXPECT_TRUE(t.Render(kSample, style, 32, false));
+        std::vector<DWORD> pixels;
+        for (int y = 0; y < t.GetSize().cy; ++y)
+            for (int x = 0; x < t.GetSize().cx; ++x) pixels.push_back(t.GetPixel(x, y) << 8 | t.GetAlpha(x, y));
+        EXPECT_EQ(t.GetMargin().cx, style == 0 ? 0 : 2);
+        return pixels;
+    };
+    const auto white = render(0xFFFFFF, 20, 4, 8);
+    EXPECT_EQ(render(0xFFFFFF, 20, 4, 8), white) << "the same picture again";
+    EXPECT_NE(render(0x0000FF, 20, 4, 8), white) << "another colour";
+    EXPECT_NE(render(0xFFFFFF, 21, 4, 8), white) << "another size";
+    EXPECT_NE(render(0xFFFFFF, 20, 4, 6), white) << "another style";
+    EXPECT_EQ(render(0xFFFFFF, 20, 4, 8), white);
+    // The default quality follows the font-smoothing switch.
+    const auto smooth = render(0xFFFFFF, 20, 0, 0);
+    SystemParametersInfoA(SPI_SETFONTSMOOTHING, FALSE, nullptr, 0);
+    const auto rough = render(0xFFFFFF, 20, 0, 0);
+    SystemParametersInfoA(SPI_SETFONTSMOOTHING, TRUE, nullptr, 0);
+    EXPECT_NE(rough, smooth);
+    EXPECT_EQ(render(0xFFFFFF, 20, 0, 0), smooth);
 }

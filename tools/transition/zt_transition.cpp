@@ -28,8 +28,8 @@ constexpr char kUsage[] =
     "  --size WxH             the size of the drawn pictures (default 400x300)\n"
     "  --modes LIST           modes, e.g. -1..34 or 1,2,15 (default -1..34)\n"
     "  --progress LIST        progresses 0..1024 (default 256,512,768)\n"
-    "  --frames               one file a mode and progress (mode_M_pP.bmp) instead of a sheet a\n"
-    "                         mode with the progresses side by side (sheet_M.bmp)\n"
+    "  --frames               one file a mode and progress (mode_MM_pP.bmp) instead of a sheet a\n"
+    "                         mode with the progresses side by side (sheet_MM.bmp; m01 for -1)\n"
     "  --seed N               the seed of the random modes (default 1)\n"
     "  --out DIR              the folder the files go to (default: the current directory)\n";
 

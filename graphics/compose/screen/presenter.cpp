@@ -21,11 +21,11 @@ CPresenterBase::CPresenterBase() : m_Owner(CAppManager::GetHWnd()), m_Window(Win
 
 CPresenterBase::~CPresenterBase() { CAppManager::RemoveMessageListener(this, nullptr); }
 
-POINT CPresenterBase::_GetCursorPosition(HWND window)
+POINT CPresenterBase::_GetCursorPosition(bool convertAnyway)
 {
     POINT position{0, 0};
     GetCursorPos(&position);
-    if (m_Window == nullptr || !m_Window->IsFullScreen()) ScreenToClient(window, &position);
+    if (convertAnyway || m_Window == nullptr || !m_Window->IsFullScreen()) ScreenToClient(m_Owner, &position);
     return position;
 }
 
@@ -54,7 +54,7 @@ int CImmediatePresenter::Present()
         list->AddRectSize(0, 0, size.cx, size.cy);
         return -1;
     }
-    const POINT position = _GetCursorPosition(m_Owner);
+    const POINT position = _GetCursorPosition(false);
     const bool cursor = m_Cursor.IsLoaded();
     if (cursor) _AddCursorRect(position);  // the cursor's new place is copied
 
@@ -89,7 +89,7 @@ LRESULT CImmediatePresenter::OnMessage(HWND window, UINT message, WPARAM, LPARAM
 {
     if (message != WM_PAINT || m_FullRedraw) return 0;
     CDirtySurface* screen = GetSurface();
-    const POINT position = _GetCursorPosition(window);
+    const POINT position = _GetCursorPosition(window == nullptr);
     m_Cursor.Draw(screen, position.x, position.y);
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window, &paint);
@@ -134,7 +134,7 @@ LRESULT CPaintPresenter::OnMessage(HWND window, UINT message, WPARAM, LPARAM lPa
 {
     CDirtySurface* screen = GetSurface();
     if (message == WM_PAINT) {
-        const POINT position = _GetCursorPosition(m_Owner);
+        const POINT position = _GetCursorPosition(m_Owner == nullptr);
         m_Cursor.Draw(screen, position.x, position.y);
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(window, &paint);

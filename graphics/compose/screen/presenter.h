@@ -35,8 +35,9 @@ public:
     ICursor* GetCursor() override { return &m_Cursor; }
 
 protected:
-    // The pointer in client coordinates of the window (unchanged in full screen).
-    POINT _GetCursorPosition(HWND window);
+    // The pointer in client coordinates of the owner window: unchanged in full screen, unless
+    // convertAnyway (the paint handlers' cases) asks for the conversion all the same.
+    POINT _GetCursorPosition(bool convertAnyway);
     // The cursor's rectangle at a position, added to the dirty list.
     void _AddCursorRect(const POINT& position);
 

@@ -97,6 +97,93 @@ TEST_F(RowsTest, VectorFormsEqualTheirReferences)
     }
 }
 
+// Runs kernel on copies of the planes and both alpha planes, the rectangle at the given offsets.
+struct AlphaPlanes {
+    Plane dst, dstAlpha;
+};
+AlphaPlanes RunOntoAlpha(blit::RowsKernel kernel, AlphaPlanes planes, const Plane& src, const Plane& srcAlpha, int dx,
+                         int sx, int width, int height, int opacity)
+{
+    Rows rows;
+    rows.dst = planes.dst.At(dx, 1);
+    rows.dstPitch = planes.dst.pitch;
+    rows.dstAlpha = planes.dstAlpha.At(dx, 1);
+    rows.dstAlphaPitch = planes.dstAlpha.pitch;
+    rows.src = src.At(sx, 2);
+    rows.srcPitch = src.pitch;
+    rows.srcAlpha = srcAlpha.At(sx, 2);
+    rows.srcAlphaPitch = srcAlpha.pitch;
+    rows.width = width;
+    rows.height = height;
+    kernel(rows, opacity);
+    return planes;
+}
+
+const NamedSet kOntoAlphaSets[] = {
+    {"AlphaToAlpha15", &blit::kAlphaToAlpha15, 15, true},
+    {"AlphaToAlpha16", &blit::kAlphaToAlpha16, 16, true},
+    {"AlphaToAlpha24", &blit::kAlphaToAlpha24, 24, true},
+    {"AlphaToAlpha32", &blit::kAlphaToAlpha32, 32, true},
+};
+
+TEST_F(RowsTest, AlphaOntoAlphaFormsEqualTheirReferences)
+{
+    std::mt19937 rng(20240612);
+    const auto levels = AvailableLevels();
+    if (levels.empty()) GTEST_SKIP() << "no vector forms on this processor";
+    for (const NamedSet& named : kOntoAlphaSets) {
+        SCOPED_TRACE(named.name);
+        const int bytes = BytesOf(named.depth);
+        for (int width = 1; width <= 33; ++width) {
+            Plane src(width + 5, 6, bytes), srcAlpha(width + 5, 6, 1);
+            AlphaPlanes planes{Plane(width + 5, 5, bytes), Plane(width + 5, 5, 1)};
+            for (int opacity = 0; opacity <= 255; ++opacity) {
+                blit_test::FillRandom(src, rng, named.depth, (opacity & 1) != 0);
+                blit_test::FillRandom(planes.dst, rng, named.depth, (opacity & 2) != 0);
+                blit_test::FillAlpha(srcAlpha, rng);
+                blit_test::FillAlpha(planes.dstAlpha, rng);
+                const int dx = 1 + opacity % 3, sx = 1 + (opacity / 3) % 3;
+                const AlphaPlanes want =
+                    RunOntoAlpha(named.set->reference, planes, src, srcAlpha, dx, sx, width, 3, opacity);
+                for (SimdLevel level : levels) {
+                    const AlphaPlanes got =
+                        RunOntoAlpha(blit::Choose(*named.set, level), planes, src, srcAlpha, dx, sx, width, 3, opacity);
+                    ASSERT_TRUE(got.dst == want.dst && got.dstAlpha == want.dstAlpha)
+                        << "width " << width << " opacity " << opacity << " level " << static_cast<int>(level);
+                }
+            }
+        }
+    }
+}
+
+// Every pair of source weight and destination alpha, with bit 15 of 555 words at random: row y of
+// the destination alpha is y, column x of the source alpha x.
+TEST_F(RowsTest, AlphaOntoAlphaFormsEqualTheirReferencesForEveryPairOfAlphas)
+{
+    std::mt19937 rng(5);
+    const auto levels = AvailableLevels();
+    if (levels.empty()) GTEST_SKIP() << "no vector forms on this processor";
+    for (const NamedSet& named : kOntoAlphaSets) {
+        SCOPED_TRACE(named.name);
+        const int bytes = BytesOf(named.depth);
+        Plane src(260, 259, bytes), srcAlpha(260, 259, 1);
+        AlphaPlanes planes{Plane(260, 258, bytes), Plane(260, 258, 1)};
+        blit_test::FillRandom(src, rng, named.depth, true);
+        blit_test::FillRandom(planes.dst, rng, named.depth, true);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) *srcAlpha.At(1 + x, 2 + y) = static_cast<BYTE>(x), *planes.dstAlpha.At(1 + x, 1 + y) = static_cast<BYTE>(y);
+        for (int opacity : {255, 254, 128, 1}) {
+            const AlphaPlanes want = RunOntoAlpha(named.set->reference, planes, src, srcAlpha, 1, 1, 256, 256, opacity);
+            for (SimdLevel level : levels) {
+                const AlphaPlanes got =
+                    RunOntoAlpha(blit::Choose(*named.set, level), planes, src, srcAlpha, 1, 1, 256, 256, opacity);
+                ASSERT_TRUE(got.dst == want.dst && got.dstAlpha == want.dstAlpha)
+                    << "opacity " << opacity << " level " << static_cast<int>(level);
+            }
+        }
+    }
+}
+
 // The table path and the vector path differ by at most 2 steps in a 5-bit channel, 3 in the 6-bit
 // green of 565 and 2 in a byte.
 TEST_F(RowsTest, TableAndVectorPathsAgreeWithinTheirBounds)

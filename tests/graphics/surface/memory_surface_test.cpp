@@ -8,6 +8,8 @@
 #include "graphics/surface/memory_surface.h"
 #include "graphics/surface/surface_registry.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/framebuffer.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -249,6 +251,41 @@ TEST(DIBSurfaceTest, BitBltBetweenSurfacesConverts)
     EXPECT_EQ(b.GetPixel(1, 1), Rgb565To888(Rgb888To565(0x563412)));
     EXPECT_EQ(b.GetPixel(0, 0), 0u);
     EXPECT_EQ(b.GetPixel(3, 3), 0u);
+}
+
+// What the presenter does at every desktop depth: a screen image of the desktop's depth copied into
+// the window DC shows its colours in the 32-bit framebuffer, to the depth's precision.
+TEST(DIBSurfaceTest, WindowCopyAtEveryDesktopDepth)
+{
+    WNDCLASSEXA c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = &DefWindowProcA;
+    c.lpszClassName = "SurfaceTest";
+    RegisterClassExA(&c);
+    HWND window = CreateWindowExA(0, "SurfaceTest", "s", WS_POPUP | WS_VISIBLE, 0, 0, 16, 16, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    for (int depth : {15, 16, 24, 32}) {
+        platform::test::SetDesktopBpp(depth);
+        CDIBSurface image;
+        image.SetAutoRestore(false);
+        ASSERT_TRUE(image.Create(16, 16, 0, true));
+        EXPECT_EQ(image.GetBpp(), depth);
+        image.FillAll(0x0000FF);
+        image.Fill(0x123456, 4, 4, 8, 8);
+        HDC windowDC = GetDC(window);
+        HDC imageDC = image.GetDC();
+        ASSERT_TRUE(BitBlt(windowDC, 0, 0, 16, 16, imageDC, 0, 0, SRCCOPY));
+        image.ReleaseDC();
+        ReleaseDC(window, windowDC);
+        const DWORD mask = depth == 15 ? 0xF8F8F8 : depth == 16 ? 0xF8FCF8 : 0xFFFFFF;
+        platform::ScopedWindowFramebuffer fb(window);
+        ASSERT_TRUE(fb.IsLocked());
+        auto at = [&](int x, int y) { return *reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(fb.Get().pixels) + y * fb.Get().pitch + 4 * x); };
+        EXPECT_EQ(at(0, 0), 0xFF0000u & mask) << depth;
+        EXPECT_EQ(at(5, 5), 0x563412u & mask) << depth;
+    }
+    platform::test::SetDesktopBpp(0);
+    DestroyWindow(window);
 }
 
 }  // namespace

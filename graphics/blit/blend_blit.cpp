@@ -1,6 +1,10 @@
 // Same-size blits between surfaces (blend_blit.h).
 #include "graphics/blit/blend_blit.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "graphics/blit/cpu_path.h"
 #include "graphics/blit/rows.h"
 #include "graphics/blit/surface_access.h"
@@ -61,9 +65,43 @@ void RunRows(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int opaci
     Run(d, s, dr, sr, srcAlpha, false, [&](Rows& rows) { kernel(rows, opacity); });
 }
 
+// True when two planes' rectangles share bytes (a blit within one surface). The vector forms read
+// a whole group of pixels before writing it and the references one pixel at a time, so where a
+// draw reads what it has drawn only the reference gives the defined pixels.
+bool SharesBytes(const BYTE* a, int aPitch, const BYTE* b, int bPitch, int width, int height, int bytes)
+{
+    auto span = [&](const BYTE* p, int pitch) {
+        const BYTE* last = p + static_cast<std::ptrdiff_t>(height - 1) * pitch;
+        const BYTE* lo = std::min(p, last, std::less<const BYTE*>());
+        const BYTE* hi = std::max(p, last, std::less<const BYTE*>()) + static_cast<std::ptrdiff_t>(width) * bytes;
+        return std::pair<const BYTE*, const BYTE*>(lo, hi);
+    };
+    const auto [a0, a1] = span(a, aPitch);
+    const auto [b0, b1] = span(b, bPitch);
+    return std::less<const BYTE*>()(a0, b1) && std::less<const BYTE*>()(b0, a1);
+}
+
+bool ReadsWhatItDraws(const Rows& rows, int bytes)
+{
+    if (SharesBytes(rows.dst, rows.dstPitch, rows.src, rows.srcPitch, rows.width, rows.height, bytes)) return true;
+    return rows.dstAlpha && rows.srcAlpha &&
+           SharesBytes(rows.dstAlpha, rows.dstAlphaPitch, rows.srcAlpha, rows.srcAlphaPitch, rows.width, rows.height, 1);
+}
+
+// A kernel set's form for the current level, or its reference where the planes overlap.
+void RunSet(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int opacity, const KernelSet& set, bool srcAlpha,
+            bool dstAlpha)
+{
+    if (s == nullptr) return;
+    const RowsKernel fast = Choose(set);
+    const int bytes = BytesPerPixel(s->GetBpp());
+    Run(d, s, dr, sr, srcAlpha, dstAlpha,
+        [&](Rows& rows) { (ReadsWhatItDraws(rows, bytes) ? set.reference : fast)(rows, opacity); });
+}
+
 void RunVector(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int opacity, const KernelSet& set, bool srcAlpha)
 {
-    RunRows(d, s, dr, sr, opacity, Choose(set), srcAlpha);
+    RunSet(d, s, dr, sr, opacity, set, srcAlpha, false);
 }
 
 void RunKeyed(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int opacity, RowsKernel kernel, bool whole32)
@@ -159,23 +197,19 @@ void BlendBlitKeyToAlpha(ISurface* d, ISurface* s, const RECT* dr, const RECT* s
 
 void BlendBlitAlphaToAlpha15(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int o, int)
 {
-    const RowsKernel k = Choose(kAlphaToAlpha15);
-    Run(d, s, dr, sr, true, true, [o, k](Rows& rows) { k(rows, o); });
+    RunSet(d, s, dr, sr, o, kAlphaToAlpha15, true, true);
 }
 void BlendBlitAlphaToAlpha16(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int o, int)
 {
-    const RowsKernel k = Choose(kAlphaToAlpha16);
-    Run(d, s, dr, sr, true, true, [o, k](Rows& rows) { k(rows, o); });
+    RunSet(d, s, dr, sr, o, kAlphaToAlpha16, true, true);
 }
 void BlendBlitAlphaToAlpha24(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int o, int)
 {
-    const RowsKernel k = Choose(kAlphaToAlpha24);
-    Run(d, s, dr, sr, true, true, [o, k](Rows& rows) { k(rows, o); });
+    RunSet(d, s, dr, sr, o, kAlphaToAlpha24, true, true);
 }
 void BlendBlitAlphaToAlpha32(ISurface* d, ISurface* s, const RECT* dr, const RECT* sr, int o, int)
 {
-    const RowsKernel k = Choose(kAlphaToAlpha32);
-    Run(d, s, dr, sr, true, true, [o, k](Rows& rows) { k(rows, o); });
+    RunSet(d, s, dr, sr, o, kAlphaToAlpha32, true, true);
 }
 
 namespace {

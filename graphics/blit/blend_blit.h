@@ -4,8 +4,10 @@
 // BlendBlt clips and picks one routine by the source's mode, the destination's mode, the opacity,
 // the source's depth and the CPU path (GetCpuFlags() & 3: 0 the table path, 1 the Mmx members,
 // 2 and 3 the Sse members; the Mmx and Sse members run the same vector kernels, see cpu_path.h).
-// Source and destination must share one depth: a blit between two depths draws nothing, since the
-// routines address both surfaces with the source's pixel size.
+// Where the two rectangles share bytes (a blit within one surface) the vector path runs its scalar
+// references, which read each pixel after drawing the ones before it. Source and destination must
+// share one depth: a blit between two depths draws nothing, since the routines address both
+// surfaces with the source's pixel size.
 //
 // Every routine below BlendBlt takes (destination, source, destination rectangle, source
 // rectangle, opacity, parameter): already clipped, width and height from the destination

@@ -4,7 +4,6 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstdint>
 
 #include "graphics/blit/rows_simd.h"
@@ -185,50 +184,40 @@ ZT_AVX2 void AlphaOverAlphaWords16(BYTE* d, const BYTE* s, BYTE* da, const BYTE*
     StoreAlpha16(da, w.total);
 }
 
-// Per-pixel 16-bit values of eight pixels doubled, in the lanes of a register of eight 32-bit pixels.
-ZT_AVX2 inline __m256i Doubled(__m128i v) { return _mm256_set_m128i(_mm_unpackhi_epi16(v, v), _mm_unpacklo_epi16(v, v)); }
-
-ZT_AVX2 inline __m256i ShareBytes8(__m256i d, __m256i s, __m256i ws2, __m256i wd2)
+// Eight 32-bit pixels over an alpha plane with everything in the pixels' own 32-bit lanes: the
+// shares of a pixel sit in both halves of its lane, so that blue and red (bytes 0 and 2) and green
+// and the fourth byte (bytes 1 and 3, shifted down) each take one 16-bit product per half, and
+// no weight has to be spread across lanes.
+ZT_AVX2 void AlphaOverAlphaQuads8(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa, __m128i j8)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    auto half = [&](__m256i dh, __m256i sh, __m256i ws4, __m256i wd4) ZT_AVX2 {
-        return _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(sh, ws4)), Div255x16(_mm256_mullo_epi16(dh, wd4)));
+    const __m128i a8 = _mm_subs_epu8(Load64(sa), j8);
+    if (_mm_testz_si128(a8, a8)) return;
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255);
+    const __m256i a = _mm256_cvtepu8_epi32(a8), b = _mm256_cvtepu8_epi32(Load64(da));
+    // The steps of ComposeShares, each value in the low half of its lane.
+    const __m256i total = _mm256_add_epi32(a, Div255x16(_mm256_mullo_epi16(b, _mm256_sub_epi32(c255, a))));
+    const __m256i n = _mm256_mullo_epi16(a, c255);
+    const __m256i t = _mm256_max_epi32(total, _mm256_set1_epi32(1));
+    const __m256i ws = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(t)));
+    const __m256i exact = _mm256_cmpeq_epi32(_mm256_mullo_epi16(ws, total), n);
+    const __m256i wd = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(254), ws), exact);
+    // A transparent destination takes the whole source pixel.
+    const __m256i copy = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(b, zero));
+    const __m256i wsBoth = _mm256_or_si256(ws, _mm256_slli_epi32(ws, 16));
+    const __m256i wdBoth = _mm256_or_si256(wd, _mm256_slli_epi32(wd, 16));
+    const __m256i dv = Load256(d), sv = Load256(s);
+    const __m256i bytes02 = _mm256_set1_epi32(0x00FF00FF);
+    auto share = [&](__m256i sc, __m256i dc) ZT_AVX2 {
+        return _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(sc, wsBoth)), Div255x16(_mm256_mullo_epi16(dc, wdBoth)));
     };
-    const __m256i lo = half(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi32(ws2, ws2),
-                            _mm256_unpacklo_epi32(wd2, wd2));
-    const __m256i hi = half(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi32(ws2, ws2),
-                            _mm256_unpackhi_epi32(wd2, wd2));
-    return _mm256_packus_epi16(lo, hi);
-}
-
-// 32-bit pixels onto an alpha plane in two passes over runs of up to 256 pixels: the shares of
-// every group of 16 first, then the colours, so that the long chain of the shares does not hold
-// up the colour work.
-ZT_AVX2 void AlphaOverAlphaQuadRun(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa, int n, __m128i j8)
-{
-    alignas(32) std::uint16_t ws[256], wd[256], copy[256];
-    bool drawn[16];
-    const __m256i zero = _mm256_setzero_si256();
-    for (int g = 0; g < n; g += 16) {
-        const __m128i a8 = _mm_subs_epu8(Load128(sa + g), j8);
-        drawn[g / 16] = !_mm_testz_si128(a8, a8);
-        if (!drawn[g / 16]) continue;
-        const __m256i a = _mm256_cvtepu8_epi16(a8), b = _mm256_cvtepu8_epi16(Load128(da + g));
-        const Shares16 w = ComposeShares16(a, b);
-        Store256(ws + g, w.ws);
-        Store256(wd + g, w.wd);
-        // A transparent destination takes the whole source pixel.
-        Store256(copy + g, _mm256_andnot_si256(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(b, zero)));
-        StoreAlpha16(da + g, w.total);
-    }
+    const __m256i br = share(_mm256_and_si256(sv, bytes02), _mm256_and_si256(dv, bytes02));
+    const __m256i g4 = share(_mm256_and_si256(_mm256_srli_epi32(sv, 8), bytes02), _mm256_and_si256(_mm256_srli_epi32(dv, 8), bytes02));
+    const __m256i mixed = _mm256_or_si256(br, _mm256_slli_epi32(g4, 8));
     const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    for (int x = 0; x < n; x += 8) {
-        if (!drawn[x / 16]) continue;
-        const __m256i dv = Load256(d + 4 * x), sv = Load256(s + 4 * x);
-        const __m256i mixed =
-            _mm256_blendv_epi8(ShareBytes8(dv, sv, Doubled(Load128(ws + x)), Doubled(Load128(wd + x))), dv, fourth);
-        Store256(d + 4 * x, _mm256_blendv_epi8(mixed, sv, Doubled(Load128(copy + x))));
-    }
+    Store256(d, _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, dv, fourth), sv, copy));
+    const __m256i t16 = _mm256_packus_epi32(total, total);
+    const __m256i t8 = _mm256_packus_epi16(t16, t16);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(da), _mm_unpacklo_epi32(_mm256_castsi256_si128(t8), _mm256_extracti128_si256(t8, 1)));
 }
 
 template <class Fmt, class Group>
@@ -353,14 +342,13 @@ ZT_AVX2 void AlphaToAlpha32Avx2(const Rows& rows, int opacity)
 {
     if (opacity <= 0) return;  // every weight is 0
     const __m128i j8 = _mm_set1_epi8(static_cast<char>(255 - opacity));
-    const int groups = rows.width & ~15;
+    const int groups = rows.width & ~7;
     for (int y = 0; y < rows.height; ++y) {
         BYTE* d = rows.dst + y * rows.dstPitch;
         const BYTE* s = rows.src + y * rows.srcPitch;
         BYTE* da = rows.dstAlpha + y * rows.dstAlphaPitch;
         const BYTE* sa = rows.srcAlpha + y * rows.srcAlphaPitch;
-        for (int x = 0; x < groups; x += 256)
-            AlphaOverAlphaQuadRun(d + 4 * x, s + 4 * x, da + x, sa + x, std::min(256, groups - x), j8);
+        for (int x = 0; x < groups; x += 8) AlphaOverAlphaQuads8(d + 4 * x, s + 4 * x, da + x, sa + x, j8);
         AlphaOverAlphaRest<blit_detail::Format32>(d, s, da, sa, groups, rows.width, opacity);
     }
 }

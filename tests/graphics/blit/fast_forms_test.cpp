@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "graphics/blit/blend_blit.h"
 #include "graphics/blit/effect_blit.h"
 #include "graphics/blit/rotate_blit.h"
 #include "graphics/blit/stretch_blit.h"
@@ -136,7 +137,7 @@ TEST_F(FastFormsTest, RotationsEqualTheReference)
             const RECT sr{1 + w % 3, w % 2 == 0 ? -2 : 1, 1 + w % 3 + width, 18};
             const POINT p{5 - w % 7, 7};
             const RECT clip = w % 5 == 0 ? RECT{3, 4, width + 30, 50} : RECT{0, 0, 1000, 1000};
-            for (int opacity : {255, 140}) {
+            for (int opacity : {255, 254, 140, 1, 0}) {
                 const CRotateBlitter rotator(w % 3 - 1, w % 2);
                 const auto results = UnderEachLevel([&] {
                     CTestSurface d = base;
@@ -169,6 +170,39 @@ TEST_F(FastFormsTest, EveryTurnEqualsTheReference)
                 return d.m_Pixels;
             });
             ASSERT_NO_FATAL_FAILURE(ExpectAllEqual(results, "bpp " + std::to_string(bpp) + " progress " + std::to_string(progress)));
+        }
+    }
+}
+
+// Same-size blends within one surface, the rectangles a few pixels apart: each pixel is read after
+// the pixels before it were drawn, as the references draw them, on every path.
+TEST_F(FastFormsTest, BlendsWithinOneSurfaceEqualTheReference)
+{
+    std::mt19937 rng(17);
+    for (int bpp : {15, 16, 24, 32}) {
+        for (bool alpha : {false, true}) {
+            CTestSurface base(70, 12, bpp);
+            if (alpha) base.SetAlphaEnabled(true);
+            base.Randomize(rng);
+            for (int shift = -3; shift <= 3; ++shift) {
+                for (int down : {0, 1}) {
+                    const RECT sr{4, 1, 64, 10}, clip{0, 0, 70, 12};
+                    const POINT p{4 + shift, 1 + down};
+                    for (int opacity : {128, 255}) {
+                        if (!alpha && opacity == 255) continue;  // a copy
+                        const auto results = UnderEachLevel([&] {
+                            CTestSurface d = base;
+                            BlendBlt(&d, &d, &p, &sr, &clip, opacity, 0);
+                            std::vector<BYTE> out = d.m_Pixels;
+                            out.insert(out.end(), d.m_Alpha.begin(), d.m_Alpha.end());
+                            return out;
+                        });
+                        ASSERT_NO_FATAL_FAILURE(ExpectAllEqual(results, "bpp " + std::to_string(bpp) + " alpha " +
+                                                                            std::to_string(alpha) + " shift " +
+                                                                            std::to_string(shift) + "," + std::to_string(down)));
+                    }
+                }
+            }
         }
     }
 }

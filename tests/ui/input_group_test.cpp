@@ -297,3 +297,21 @@ TEST_F(InputGroupTest, ARemovedButtonsEventsAreDroppedSafely)
     survivor.OnPointer(5, 5, true);
     EXPECT_EQ(again.Take(), "press");
 }
+
+TEST_F(InputGroupTest, ADispatchFromAListenerLeavesTheOuterPassIntact)
+{
+    Place(m_A, m_RecorderA, 10, 10);
+    Place(m_B, m_RecorderB, 10, 10);
+    CActionListener nested;
+    m_A.SetListener(&nested);
+    m_Group.Add(&m_A, false);
+    m_Group.Add(&m_B, false);
+    nested.onPress = [&](CButton*) {
+        m_Group.Remove(&m_A);
+        m_Group.Dispatch(15, 15, false);  // the inner pass must not delete entries under the outer one
+    };
+    SetCursorPos(300, 300);
+    m_Group.Dispatch(15, 15, true);
+    EXPECT_FALSE(m_Group.Contains(&m_A));
+    EXPECT_EQ(m_B.GetState(), 2) << "the outer pass went on to B";
+}

@@ -385,8 +385,11 @@ void CWaveSoundDSStream::ThreadProc()
         bool rebuild = fill == -1;
         bool drain = fill == 1 && !m_Loop;
         if (!rebuild) {
-            if (_StopRequested()) break;
             CCriticalLock lock(&m_Lock);
+            // Asked under the lock: Stop and Pause stop the buffer and ask the thread to end while
+            // they hold it, so a thread that was already waiting for the lock must not start the
+            // buffer again once they let it go.
+            if (_StopRequested()) break;
             if (m_Buffer->Play(true) != 1) {
                 LogDiagnostic("CWaveSoundDSStream::ThreadProc() バッファ初期化中にロスト");
                 rebuild = true;

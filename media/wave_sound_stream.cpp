@@ -110,6 +110,9 @@ bool CWaveSoundDSStream::Play(bool loop, int from)
     if (!_Ready()) return false;
     if (IsPlaying()) Stop();
     CCriticalLock lock(&m_Lock);
+    // A thread that ended by itself may not have returned yet: it goes before the new playback is
+    // set up, so that nothing it does last (it clears the start-pending flag) touches the new one.
+    _StopThreadAndWait();
     m_Loop = loop;
     m_Paused = false;
     m_StartPending = true;
@@ -151,6 +154,7 @@ bool CWaveSoundDSStream::Replay()
     if (!_Ready()) return false;
     if (IsPlaying()) Stop();
     CCriticalLock lock(&m_Lock);
+    _StopThreadAndWait();  // as in Play
     m_Paused = false;
     m_StartPending = true;
     m_DataEnd = 0;

@@ -258,30 +258,9 @@ bool CWaveSoundDSStream::Restore()
     // Every level of the lock is released while the thread ends: the caller (IsPlaying, say) may
     // hold it too, and the thread may be waiting for it.
     _StopThreadAndWait();
-    const bool panSwitch = CDirectSoundSetting::IsPanControl();
-    const bool frequencySwitch = CDirectSoundSetting::IsFrequencyControl();
-    const LONG volume = GetVolume();
-    const LONG pan = panSwitch ? GetPan() : 0;
-    const DWORD frequency = frequencySwitch ? GetFrequency() : 0;
-    const int position = GetPosition();
-    const int saved = m_SavedPosition;
-    const bool paused = m_Paused;
-    const bool loop = m_Loop;
-    if (!m_Buffer->Create(format, m_RingBytes)) return false;
-    m_Source.SetPosition(position);
-    m_Buffer->SetCurrentPosition(0);
-    m_Buffer->SetVolume(volume);
-    if (panSwitch) m_Buffer->SetPan(pan);
-    if (frequencySwitch) m_Buffer->SetFrequency(frequency);
-    m_SavedPosition = saved;
-    m_Paused = paused;
-    m_Loop = loop;
-    m_StartPending = false;
-    m_DataEnd = 0;
-    if (wasPlaying) {
-        m_StartPending = true;
-        if (!_StartThread("CWaveSoundDSStream::Restore() サウンド再生スレッド作成失敗")) return false;
-    }
+    if (!_RecreateBuffer(format)) return false;
+    m_StartPending = wasPlaying;
+    if (wasPlaying && !_StartThread("CWaveSoundDSStream::Restore() サウンド再生スレッド作成失敗")) return false;
     return true;
 }
 
@@ -293,25 +272,25 @@ bool CWaveSoundDSStream::_Rebuild()
     DWORD status = 0;
     if (m_Buffer->GetStatus(&status) == 1) return true;
     m_Buffer->Stop();
+    if (!_RecreateBuffer(format)) return false;
+    m_StartPending = true;
+    return true;
+}
+
+bool CWaveSoundDSStream::_RecreateBuffer(const WAVEFORMATEX* format)
+{
     const bool panSwitch = CDirectSoundSetting::IsPanControl();
     const bool frequencySwitch = CDirectSoundSetting::IsFrequencyControl();
     const LONG volume = GetVolume();
     const LONG pan = panSwitch ? GetPan() : 0;
     const DWORD frequency = frequencySwitch ? GetFrequency() : 0;
     const int position = GetPosition();
-    const int saved = m_SavedPosition;
-    const bool paused = m_Paused;
-    const bool loop = m_Loop;
     if (!m_Buffer->Create(format, m_RingBytes)) return false;
     m_Source.SetPosition(position);
     m_Buffer->SetCurrentPosition(0);
     m_Buffer->SetVolume(volume);
     if (panSwitch) m_Buffer->SetPan(pan);
     if (frequencySwitch) m_Buffer->SetFrequency(frequency);
-    m_SavedPosition = saved;
-    m_Paused = paused;
-    m_Loop = loop;
-    m_StartPending = true;
     m_DataEnd = 0;
     return true;
 }

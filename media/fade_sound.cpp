@@ -114,32 +114,24 @@ bool CFadeSound::Stop()
     return CLockedSound::Stop();
 }
 
+std::array<DWORD, 3> CFadeSound::_RunningTimers()
+{
+    CCriticalLock lock(&m_FadeLock);
+    return {m_VolumeFading ? m_VolumeTimer : 0, m_PanFading ? m_PanTimer : 0, m_LoopWatching ? m_LoopTimer : 0};
+}
+
 bool CFadeSound::Pause()
 {
-    DWORD ids[3] = {};
-    {
-        CCriticalLock lock(&m_FadeLock);
-        if (m_VolumeFading) ids[0] = m_VolumeTimer;
-        if (m_PanFading) ids[1] = m_PanTimer;
-        if (m_LoopWatching) ids[2] = m_LoopTimer;
-    }
     if (m_Timer)
-        for (DWORD id : ids)
+        for (DWORD id : _RunningTimers())
             if (id) m_Timer->PauseTimer(id);
     return CLockedSound::Pause();
 }
 
 bool CFadeSound::Replay()
 {
-    DWORD ids[3] = {};
-    {
-        CCriticalLock lock(&m_FadeLock);
-        if (m_VolumeFading) ids[0] = m_VolumeTimer;
-        if (m_PanFading) ids[1] = m_PanTimer;
-        if (m_LoopWatching) ids[2] = m_LoopTimer;
-    }
     if (m_Timer)
-        for (DWORD id : ids)
+        for (DWORD id : _RunningTimers())
             if (id) m_Timer->ResumeTimer(id);
     return CLockedSound::Replay();
 }

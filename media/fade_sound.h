@@ -3,6 +3,8 @@
 // callbacks on the timer thread of the application that built the channel.
 #pragma once
 
+#include <array>
+
 #include "media/window_sound.h"
 #include "ui/tween.h"
 
@@ -49,6 +51,9 @@ private:
     void _CancelVolumeFade();
     void _CancelPanFade();
     void _CancelLoopWatch();
+    // The timers of the fades and the loop watch that run (0 for one that does not), taken under
+    // the fade lock so that they can be paused or resumed outside it.
+    std::array<DWORD, 3> _RunningTimers();
     void _VolumeCallback();
     void _PanCallback();
     void _LoopCallback();

@@ -109,6 +109,9 @@ private:
     int _FillBuffer(DWORD offset, DWORD bytes, DWORD& count);
     int _WriteBufferZero(DWORD offset, DWORD bytes);
     bool _Rebuild();
+    // Makes the lost buffer again at the position heard, with its volume, pan and frequency (the
+    // playback flags and the saved position stay as they are); false when it cannot be made.
+    bool _RecreateBuffer(const WAVEFORMATEX* format);
     void _ClearPlayback(bool keepLoop);
     bool _StopRequested() { return !m_Thread.IsRunning(); }
 

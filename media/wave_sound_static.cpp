@@ -16,9 +16,11 @@ bool CWaveSoundDSStatic::_LoadSource(const std::string& file, IWaveSource* sourc
     if (format == nullptr || m_Device == nullptr) return false;
     const DWORD bytesPerSecond = format->nAvgBytesPerSec;
     DWORD size = 0;
-    if (source->GetType() == 2)
-        size = static_cast<DWORD>(source->GetLengthSeconds() * bytesPerSecond);
-    else
+    if (source->GetType() == 2) {
+        // A stream may claim any length: one no buffer can hold is refused below, not wrapped.
+        const double bytes = source->GetLengthSeconds() * bytesPerSecond;
+        size = bytes < 4294967295.0 ? static_cast<DWORD>(bytes) : 0xFFFFFFFFu;
+    } else
         size = static_cast<DWORD>(static_cast<std::uint64_t>(source->GetLength()) * bytesPerSecond / 1000);
     if (size == 0) return false;
     m_Buffer = std::make_unique<CDirectSoundSecondaryBuffer>(m_Device);

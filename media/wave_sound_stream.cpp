@@ -110,6 +110,9 @@ bool CWaveSoundDSStream::Play(bool loop, int from)
     if (!_Ready()) return false;
     if (IsPlaying()) Stop();
     CCriticalLock lock(&m_Lock);
+    // A thread that ended by itself may not have returned yet: it goes before the new playback is
+    // set up, so that nothing it does last (it clears the start-pending flag) touches the new one.
+    _StopThreadAndWait();
     m_Loop = loop;
     m_Paused = false;
     m_StartPending = true;
@@ -151,6 +154,7 @@ bool CWaveSoundDSStream::Replay()
     if (!_Ready()) return false;
     if (IsPlaying()) Stop();
     CCriticalLock lock(&m_Lock);
+    _StopThreadAndWait();  // as in Play
     m_Paused = false;
     m_StartPending = true;
     m_DataEnd = 0;
@@ -254,30 +258,9 @@ bool CWaveSoundDSStream::Restore()
     // Every level of the lock is released while the thread ends: the caller (IsPlaying, say) may
     // hold it too, and the thread may be waiting for it.
     _StopThreadAndWait();
-    const bool panSwitch = CDirectSoundSetting::IsPanControl();
-    const bool frequencySwitch = CDirectSoundSetting::IsFrequencyControl();
-    const LONG volume = GetVolume();
-    const LONG pan = panSwitch ? GetPan() : 0;
-    const DWORD frequency = frequencySwitch ? GetFrequency() : 0;
-    const int position = GetPosition();
-    const int saved = m_SavedPosition;
-    const bool paused = m_Paused;
-    const bool loop = m_Loop;
-    if (!m_Buffer->Create(format, m_RingBytes)) return false;
-    m_Source.SetPosition(position);
-    m_Buffer->SetCurrentPosition(0);
-    m_Buffer->SetVolume(volume);
-    if (panSwitch) m_Buffer->SetPan(pan);
-    if (frequencySwitch) m_Buffer->SetFrequency(frequency);
-    m_SavedPosition = saved;
-    m_Paused = paused;
-    m_Loop = loop;
-    m_StartPending = false;
-    m_DataEnd = 0;
-    if (wasPlaying) {
-        m_StartPending = true;
-        if (!_StartThread("CWaveSoundDSStream::Restore() サウンド再生スレッド作成失敗")) return false;
-    }
+    if (!_RecreateBuffer(format)) return false;
+    m_StartPending = wasPlaying;
+    if (wasPlaying && !_StartThread("CWaveSoundDSStream::Restore() サウンド再生スレッド作成失敗")) return false;
     return true;
 }
 
@@ -289,25 +272,25 @@ bool CWaveSoundDSStream::_Rebuild()
     DWORD status = 0;
     if (m_Buffer->GetStatus(&status) == 1) return true;
     m_Buffer->Stop();
+    if (!_RecreateBuffer(format)) return false;
+    m_StartPending = true;
+    return true;
+}
+
+bool CWaveSoundDSStream::_RecreateBuffer(const WAVEFORMATEX* format)
+{
     const bool panSwitch = CDirectSoundSetting::IsPanControl();
     const bool frequencySwitch = CDirectSoundSetting::IsFrequencyControl();
     const LONG volume = GetVolume();
     const LONG pan = panSwitch ? GetPan() : 0;
     const DWORD frequency = frequencySwitch ? GetFrequency() : 0;
     const int position = GetPosition();
-    const int saved = m_SavedPosition;
-    const bool paused = m_Paused;
-    const bool loop = m_Loop;
     if (!m_Buffer->Create(format, m_RingBytes)) return false;
     m_Source.SetPosition(position);
     m_Buffer->SetCurrentPosition(0);
     m_Buffer->SetVolume(volume);
     if (panSwitch) m_Buffer->SetPan(pan);
     if (frequencySwitch) m_Buffer->SetFrequency(frequency);
-    m_SavedPosition = saved;
-    m_Paused = paused;
-    m_Loop = loop;
-    m_StartPending = true;
     m_DataEnd = 0;
     return true;
 }
@@ -385,8 +368,11 @@ void CWaveSoundDSStream::ThreadProc()
         bool rebuild = fill == -1;
         bool drain = fill == 1 && !m_Loop;
         if (!rebuild) {
-            if (_StopRequested()) break;
             CCriticalLock lock(&m_Lock);
+            // Asked under the lock: Stop and Pause stop the buffer and ask the thread to end while
+            // they hold it, so a thread that was already waiting for the lock must not start the
+            // buffer again once they let it go.
+            if (_StopRequested()) break;
             if (m_Buffer->Play(true) != 1) {
                 LogDiagnostic("CWaveSoundDSStream::ThreadProc() バッファ初期化中にロスト");
                 rebuild = true;

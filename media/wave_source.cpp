@@ -2,11 +2,27 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <climits>
 #include <cstring>
 
 #include "files/file.h"
 #include "runtime/path.h"
 #include "runtime/text.h"
+
+namespace {
+
+// Milliseconds as an int: a file may claim a length no int holds (a lying data size or end
+// position), which is held to the largest, never let wrap to a negative length.
+int ToMilliseconds(std::uint64_t milliseconds) { return milliseconds > INT_MAX ? INT_MAX : static_cast<int>(milliseconds); }
+
+int SecondsToMilliseconds(double seconds)
+{
+    if (!(seconds > 0)) return 0;
+    const double milliseconds = seconds * 1000;
+    return milliseconds >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(milliseconds);
+}
+
+}  // namespace
 
 // ---- CWaveSource ----
 
@@ -107,7 +123,7 @@ void CWaveSourceRiff::Close()
 int CWaveSourceRiff::GetLength()
 {
     if (m_Format.nAvgBytesPerSec == 0) return 0;
-    return static_cast<int>(static_cast<std::uint64_t>(m_DataSize) * 1000 / m_Format.nAvgBytesPerSec);
+    return ToMilliseconds(static_cast<std::uint64_t>(m_DataSize) * 1000 / m_Format.nAvgBytesPerSec);
 }
 
 double CWaveSourceRiff::GetLengthSeconds() { return GetLength() / 1000.0; }
@@ -119,7 +135,7 @@ int CWaveSourceRiff::GetPosition()
     if (!m_File || m_Format.nAvgBytesPerSec == 0) return 0;
     const DWORD position = m_File->Tell();
     if (position < m_DataStart) return 0;
-    return static_cast<int>(static_cast<std::uint64_t>(position - m_DataStart) * 1000 / m_Format.nAvgBytesPerSec);
+    return ToMilliseconds(static_cast<std::uint64_t>(position - m_DataStart) * 1000 / m_Format.nAvgBytesPerSec);
 }
 
 bool CWaveSourceRiff::SetPosition(int milliseconds)
@@ -242,8 +258,7 @@ void CWaveSourceOgg::Close()
 int CWaveSourceOgg::GetLength()
 {
     if (!m_Stream) return 0;
-    const double total = ov_time_total(&m_Stream->file, -1);
-    return total > 0 ? static_cast<int>(total * 1000) : 0;
+    return SecondsToMilliseconds(ov_time_total(&m_Stream->file, -1));
 }
 
 double CWaveSourceOgg::GetLengthSeconds()
@@ -258,8 +273,7 @@ const WAVEFORMATEX* CWaveSourceOgg::GetFormat() { return m_Stream ? &m_Format : 
 int CWaveSourceOgg::GetPosition()
 {
     if (!m_Stream) return 0;
-    const double position = ov_time_tell(&m_Stream->file);
-    return position > 0 ? static_cast<int>(position * 1000) : 0;
+    return SecondsToMilliseconds(ov_time_tell(&m_Stream->file));
 }
 
 bool CWaveSourceOgg::SetPosition(int milliseconds)

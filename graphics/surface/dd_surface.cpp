@@ -262,13 +262,7 @@ void CDDSurface::FillAlphaRect(int value, int left, int top, int right, int bott
     if (!_CreateAlphaPlane()) return;
     int w = 0, h = 0;
     GetDimensions(&w, &h);
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, w);
-    bottom = std::min(bottom, h);
-    if (right <= left || bottom <= top) return;
-    for (int y = top; y < bottom; ++y)
-        std::memset(m_Alpha + static_cast<std::ptrdiff_t>(y) * m_AlphaPitch + left, value, static_cast<size_t>(right - left));
+    FillAlphaPlaneRect(m_Alpha, m_AlphaPitch, w, h, value, left, top, right, bottom);
 }
 
 void CDDSurface::CopyAlpha(ISurface* source, int destLeft, int destTop, int destRight, int destBottom, int srcLeft,

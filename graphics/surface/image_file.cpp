@@ -57,8 +57,6 @@ bool CDIBImage::Load(const char* fileName)
 bool WriteSurfaceBmp(ISurface* surface, const char* fileName)
 {
     if (surface == nullptr || fileName == nullptr || !surface->IsCreated()) return false;
-    CFile file;
-    if (!file.Create(fileName, true)) return false;
     const SIZE size = surface->GetSize();
     const int width = size.cx, height = size.cy, bpp = surface->GetBpp();
     const size_t pitch = (3 * static_cast<size_t>(width) + 3) & ~size_t{3};
@@ -105,6 +103,10 @@ bool WriteSurfaceBmp(ISurface* surface, const char* fileName)
         }
     }
     surface->Unlock();
+    // The file is made only once the pixels are in hand: a surface that cannot be read leaves the
+    // old file (a save's thumbnail) as it was.
+    CFile file;
+    if (!file.Create(fileName, true)) return false;
     file.Write(&fileHeader, sizeof fileHeader, 1);
     file.Write(&info, sizeof info, 1);
     if (bytes > 0) file.Write(rows.data(), static_cast<DWORD>(bytes), 1);

@@ -158,13 +158,7 @@ void CMemorySurface::FillAlpha(int value) { FillAlphaRect(value, 0, 0, m_Width, 
 void CMemorySurface::FillAlphaRect(int value, int left, int top, int right, int bottom)
 {
     if (!IsCreated() || !_CreateAlphaPlane()) return;
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, m_Width);
-    bottom = std::min(bottom, m_Height);
-    if (right <= left || bottom <= top) return;
-    for (int y = top; y < bottom; ++y)
-        std::memset(m_Alpha + static_cast<std::ptrdiff_t>(y) * m_AlphaPitch + left, value, static_cast<size_t>(right - left));
+    FillAlphaPlaneRect(m_Alpha, m_AlphaPitch, m_Width, m_Height, value, left, top, right, bottom);
 }
 
 void CMemorySurface::CopyAlpha(ISurface* source, int destLeft, int destTop, int destRight, int destBottom, int srcLeft,

@@ -100,6 +100,19 @@ void FillPixelRect(BYTE* bits, int pitch, int bpp, DWORD rgb, int left, int top,
     }
 }
 
+void FillAlphaPlaneRect(BYTE* plane, int planePitch, int width, int height, int value, int left, int top, int right,
+                        int bottom)
+{
+    if (plane == nullptr) return;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    if (right <= left || bottom <= top) return;
+    for (int y = top; y < bottom; ++y)
+        std::memset(plane + static_cast<std::ptrdiff_t>(y) * planePitch + left, value, static_cast<size_t>(right - left));
+}
+
 void CopyAlphaRect(BYTE* plane, int planePitch, int dw, int dh, ISurface* source, int dl, int dt, int dr, int db,
                    int sl, int st, int sr, int sb)
 {

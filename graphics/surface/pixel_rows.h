@@ -14,6 +14,10 @@ void ConvertImageRows(BYTE* dst, int dstPitch, int dstBpp, const BYTE* src, int 
 // Fills the rectangle (already clamped) with a 0x00RRGGBB colour packed for the depth.
 void FillPixelRect(BYTE* bits, int pitch, int bpp, DWORD rgb, int left, int top, int right, int bottom);
 
+// Sets the alpha bytes of the rectangle, clamped to a plane of width x height pixels, to value.
+void FillAlphaPlaneRect(BYTE* plane, int planePitch, int width, int height, int value, int left, int top, int right,
+                        int bottom);
+
 // Copies source's alpha rectangle (sl, st, sr, sb) to (dl, dt) of a plane of dw x dh pixels,
 // clamped to both planes (the destination rectangle only limits where it passes the plane's edge).
 void CopyAlphaRect(BYTE* plane, int planePitch, int dw, int dh, ISurface* source, int dl, int dt, int dr, int db,

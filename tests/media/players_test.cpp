@@ -174,6 +174,21 @@ TEST_F(Players, AStreamPlayedOnceEndsAfterItsData)
     }
 }
 
+// The game polls a channel and plays it again the moment it has ended (counted loops do).
+TEST_F(Players, AStreamThatEndedByItselfPlaysAgainAtOnce)
+{
+    CWaveSoundDSStream stream(DeviceObject());
+    ASSERT_TRUE(stream.Load(WriteWave("again.wav", WaveSpec{}, 88200, Constant(4000))));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(stream.Play(false, 0));
+        EXPECT_TRUE(stream.IsPlaying()) << round;
+        WaitStarted(stream);
+        const auto mix = RenderPaced(88200 + 44100, [&] { return stream.IsPlaying(); });
+        EXPECT_NEAR(static_cast<double>(LoudFrames(mix)), 88200.0, 2) << round;
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return !stream.IsPlaying(); })) << round;
+    }
+}
+
 TEST_F(Players, ALoopingStreamGoesOnAcrossTheEndWithoutAGap)
 {
     CWaveSoundDSStream stream(DeviceObject());

@@ -1,9 +1,13 @@
 #include "media/wave_source.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <chrono>
+#include <climits>
+#include <fstream>
 #include <future>
+#include <iterator>
 
 #include "tests/media/sound_fixtures.h"
 
@@ -186,6 +190,49 @@ TEST(WaveSourceOgg, ALoopingReadOfAStreamWithoutSoundReturns)
     });
     ASSERT_EQ(read.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the loop spins for ever";
     EXPECT_EQ(read.get(), 0u);
+}
+
+// A file can claim a length in milliseconds that no int holds (an Ogg stream whose last page lies
+// about its end, a wave whose bytes per second are absurdly few): it is held to the largest and
+// never wraps to a negative length, which would make a player take the sound whole.
+TEST(WaveSource, LengthsBeyondAnIntAreHeldToTheRange)
+{
+    CWaveSourceRiff slow;
+    ASSERT_TRUE(slow.Open(WriteWave("slow.wav", WaveSpec{1, 1, 8}, 2200000, Constant(0))));
+    EXPECT_EQ(slow.GetLength(), INT_MAX);
+    std::vector<std::uint8_t> buffer(2190000);
+    bool ended = false;
+    ASSERT_EQ(slow.Read(buffer.data(), static_cast<DWORD>(buffer.size()), false, &ended), buffer.size());
+    EXPECT_EQ(slow.GetPosition(), INT_MAX);
+
+    const std::string name = WriteOgg("far.ogg", 44100, 1, 10 * 44100, Sine(440, 44100));
+    std::ifstream in(TempPath(name), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    // Walk to the last page and set its granule position to 2^40 samples, with a fresh checksum.
+    std::size_t last = 0;
+    for (std::size_t at = 0; at + 27 <= bytes.size();) {
+        ASSERT_EQ(std::memcmp(&bytes[at], "OggS", 4), 0);
+        last = at;
+        std::size_t length = 27 + bytes[at + 26];
+        for (int k = 0; k < bytes[at + 26]; ++k) length += bytes[at + 27 + k];
+        at += length;
+    }
+    ogg_page page;
+    page.header = &bytes[last];
+    page.header_len = 27 + bytes[last + 26];
+    page.body = &bytes[last + page.header_len];
+    page.body_len = static_cast<long>(bytes.size() - last - page.header_len);
+    const std::uint64_t granule = std::uint64_t(1) << 40;
+    for (int b = 0; b < 8; ++b) bytes[last + 6 + b] = static_cast<std::uint8_t>(granule >> (8 * b));
+    ogg_page_checksum_set(&page);
+    WriteFile(name, bytes);
+
+    CWaveSourceOgg source;
+    ASSERT_TRUE(source.Open(name));
+    ASSERT_GT(source.GetLengthSeconds(), 1e7);
+    EXPECT_EQ(source.GetLength(), INT_MAX);
+    EXPECT_GE(source.GetPosition(), 0);
 }
 
 TEST(WaveSourceOgg, RefusesWhatIsNotOggVorbis)

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/kernel/codepage.h"
+#include "tools/json_text.h"
 
 namespace script_text {
 namespace {
@@ -226,29 +227,6 @@ std::string Quote(const std::string& bytes, bool raw)
     return out + "\"";
 }
 
-std::string JsonString(const std::string& bytes)
-{
-    std::string utf8;
-    const bool text = platform::CodePageToUtf8(bytes, utf8);
-    const std::string& source = text ? utf8 : bytes;
-    std::string out = "\"";
-    static const char hex[] = "0123456789abcdef";
-    for (char c : source) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"') out += "\\\"";
-        else if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (b < 0x20 || (b >= 0x80 && !text)) {
-            out += "\\u00";
-            out.push_back(hex[b >> 4]);
-            out.push_back(hex[b & 15]);
-        } else out.push_back(c);
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 bool Parse(const std::string& text, bool raw, CAdvCommandControl& control, std::string& error)
@@ -302,10 +280,10 @@ std::string FormatJson(const CAdvCommandControl& control)
         out += ",\n     \"ints\": [";
         for (int i = 0; i < CAdvCommand::IntCount; ++i) out += (i ? ", " : "") + std::to_string(c.m_Ints[i]);
         out += "],\n     \"strings\": [";
-        for (int i = 0; i < CAdvCommand::StringCount; ++i) out += (i ? ", " : "") + JsonString(c.m_Strings[i]);
+        for (int i = 0; i < CAdvCommand::StringCount; ++i) out += (i ? ", " : "") + json_text::Quote(c.m_Strings[i]);
         out += "],\n     \"next\": " + std::to_string(c.m_NextId) + ", \"links\": [";
         for (int i = 0; i < CAdvCommand::LinkCount; ++i) out += (i ? ", " : "") + std::to_string(c.m_Links[i]);
-        out += "], \"label\": " + JsonString(c.m_Label) + "}";
+        out += "], \"label\": " + json_text::Quote(c.m_Label) + "}";
     }
     out += control.GetCount() ? "\n  ]\n}\n" : "]\n}\n";
     return out;

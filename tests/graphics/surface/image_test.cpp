@@ -310,6 +310,29 @@ TEST_F(ImageTest, SaveBmpBytes)
     EXPECT_FALSE(empty.SaveBmp("empty.bmp"));
 }
 
+// A surface whose pixels cannot be reached (a DirectDraw surface refuses a lock while its device
+// context is out) saves nothing: the thumbnail already on disk stays as it was.
+TEST_F(ImageTest, ASaveThatCannotReadThePixelsLeavesTheOldFile)
+{
+    CMemorySurface old;
+    ASSERT_TRUE(old.Create(3, 2, 24, false));
+    old.FillAll(0x123456);
+    ASSERT_TRUE(old.SaveBmp("thumb.bmp"));
+    const std::vector<BYTE> before = Get("thumb.bmp");
+    ASSERT_EQ(before.size(), 54u + 12 * 2);
+
+    CDirectDraw dd(reinterpret_cast<HWND>(static_cast<intptr_t>(7)));
+    CDDSurface s(&dd);
+    s.SetAutoRestore(false);
+    ASSERT_TRUE(s.Create(5, 5, 32, false));
+    ASSERT_NE(s.GetDC(), nullptr);
+    EXPECT_FALSE(s.SaveBmp("thumb.bmp"));
+    EXPECT_EQ(Get("thumb.bmp"), before);
+    s.ReleaseDC();
+    EXPECT_TRUE(s.SaveBmp("thumb.bmp"));
+    EXPECT_EQ(Get("thumb.bmp").size(), 54u + 16 * 5);
+}
+
 TEST_F(ImageTest, RestoreAllReloadsAndDropsWhatVanished)
 {
     CBmpSpec spec;

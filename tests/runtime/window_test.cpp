@@ -514,6 +514,26 @@ TEST_F(MainWindowTest, ThePopupsCloseButtonReachesTheMainWindowsClose)
     m_Window.RemoveListener(&closes);
 }
 
+TEST_F(MainWindowTest, ThePopupForwardsItsCommandsAndGoesWithTheFullScreen)
+{
+    Listener commands(1, WM_COMMAND);
+    m_Window.AddListener(&commands);
+    SysCommand(SC_MAXIMIZE);
+    platform::test::InjectPointerMove(Window(), 400, 0);
+    PumpMessages();
+    const HWND popup = m_Window.GetMenuPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(SendMessageA(popup, WM_COMMAND, 1001, 0), 1);
+    EXPECT_EQ(commands.seen, (std::vector<UINT>{WM_COMMAND})) << "a menu command reaches the main window";
+    EXPECT_EQ(SendMessageA(popup, WM_ERASEBKGND, 0, 0), 1) << "the pop-up paints no background";
+    SysCommand(SC_RESTORE);
+    EXPECT_FALSE(m_Window.IsFullScreen());
+    EXPECT_EQ(m_Window.GetMenuPopup(), nullptr);
+    EXPECT_FALSE(m_Window.IsMenuPopupOpen());
+    EXPECT_FALSE(IsWindow(popup)) << "the return to the window closes the pop-up";
+    m_Window.RemoveListener(&commands);
+}
+
 TEST_F(MainWindowTest, OnlyTheFirstEraseReachesTheDefaultProcedure)
 {
     EXPECT_EQ(Pixel(), 0xFFFFFFu) << "the first erase painted the class brush";

@@ -8,7 +8,6 @@
 #include "files/disk_file.h"
 #include "files/lzss.h"
 #include "files/pak_format.h"
-#include "platform/kernel/error.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/memory.h"
@@ -37,14 +36,6 @@ void Report(Failure failure, const std::string& path)
         LogDiagnostic("%s %s", kCaption, text.c_str());
         MessageBoxA(CAppManager::GetHWnd(), text.c_str(), kCaption, MB_ICONHAND);
     }
-}
-
-bool SeekFromStart(CDiskFile& file, DWORD offset)
-{
-    LONG high = 0;
-    return SetFilePointer(file.GetFileHandle().GetHandle(), static_cast<LONG>(offset), &high, FILE_BEGIN) !=
-               INVALID_SET_FILE_POINTER ||
-           GetLastError() == ERROR_SUCCESS;
 }
 
 // Reads stored bytes at the file's position and decodes them into a new block of decoded + 8
@@ -148,7 +139,7 @@ int CLZSSArchiveFile::_OpenDatFile(const std::string& path)
         if (entry.name == want || entry.name == wantSlash) break;
     }
     const bool bounded = static_cast<ULONGLONG>(entry.offset) + entry.storedSize <= fileSize;
-    if (bounded && !SeekFromStart(file, entry.offset)) return -1;
+    if (bounded && !file.GetFileHandle().SeekTo(entry.offset)) return -1;
     BYTE* block = nullptr;
     if (ReadAndDecode(file, entry.storedSize, entry.decodedSize, bounded, path, -1, block) != 1) {
         Close();

@@ -113,6 +113,14 @@ bool CFileHandle::Seek(LONG offset, DWORD method)
     return SetFilePointer(m_Handle, offset, nullptr, method) != INVALID_SET_FILE_POINTER;
 }
 
+bool CFileHandle::SeekTo(DWORD position)
+{
+    if (!IsOpen()) return false;
+    LONG high = 0;  // with the high part the position is taken as unsigned
+    return SetFilePointer(m_Handle, static_cast<LONG>(position), &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
+           GetLastError() == ERROR_SUCCESS;
+}
+
 DWORD CFileHandle::Tell()
 {
     if (!IsOpen()) return 0;

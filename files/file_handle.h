@@ -24,6 +24,8 @@ public:
     bool Read(void* buffer, DWORD n);
     bool Write(const void* buffer, DWORD n);
     bool Seek(LONG offset, DWORD method);
+    // To a position from the beginning, up to 4 GiB (which Seek's signed offset cannot reach).
+    bool SeekTo(DWORD position);
     DWORD Tell();
     bool Rewind();
     // 0xFFFFFFFF when not open or on failure.

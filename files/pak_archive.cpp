@@ -12,7 +12,6 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/handle.h"
 #include "platform/kernel/folders.h"
-#include "platform/kernel/error.h"
 #include "platform/kernel/memory.h"
 #include "runtime/lock.h"
 #include "runtime/path.h"
@@ -165,19 +164,11 @@ PakKind ReadHeader(CDiskFile& file, DWORD& number)
     return ParsePakHeader(header, number);
 }
 
-bool SeekFromStart(CDiskFile& file, DWORD offset)
-{
-    LONG high = 0;  // offsets of 2 GiB and more stay positive
-    return SetFilePointer(file.GetFileHandle().GetHandle(), static_cast<LONG>(offset), &high, FILE_BEGIN) !=
-               INVALID_SET_FILE_POINTER ||
-           GetLastError() == ERROR_SUCCESS;
-}
-
 // Reads a member's block at its place and unpacks it into the CZipBuffer; false on any failure.
 bool ReadMember(CDiskFile& file, DWORD fileSize, const CPakEntry& entry, CZipBuffer& zip)
 {
     if (static_cast<ULONGLONG>(entry.offset) + entry.size > fileSize) return false;
-    if (!SeekFromStart(file, entry.offset)) return false;
+    if (!file.GetFileHandle().SeekTo(entry.offset)) return false;
     auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_NOCOMPACT, static_cast<SIZE_T>(entry.size) + 8));
     if (block == nullptr) return false;
     const bool ok = file.Read(block, entry.size, 1) == 1 && zip.SetDecompressSource(block, entry.size) && zip.Decompress();

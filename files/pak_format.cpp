@@ -5,20 +5,6 @@
 #include "runtime/path.h"
 #include "runtime/text.h"
 
-DWORD ReadLe32(const BYTE* p)
-{
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
-}
-
-void WriteLe32(BYTE* p, DWORD value)
-{
-    p[0] = static_cast<BYTE>(value);
-    p[1] = static_cast<BYTE>(value >> 8);
-    p[2] = static_cast<BYTE>(value >> 16);
-    p[3] = static_cast<BYTE>(value >> 24);
-}
-
 PakKind ParsePakHeader(const BYTE* header, DWORD& number)
 {
     if (std::memcmp(header, kPakMagic, 8) != 0) return PakKind::None;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "files/byte_order.h"
 #include "platform/types.h"
 
 inline constexpr char kPakMagic[] = "TAVOPACK";
@@ -51,6 +52,3 @@ bool ParsePakSingleEntry(const BYTE* data, DWORD size, DWORD nameLength, CPakEnt
 // decimal value of each byte of the extension taken as a signed 8-bit number, then ".pak"
 // (bg\ev01.bmp is stored in bg\ev0198109112.pak). The extension is taken as it stands.
 std::string PakSingleArchiveName(const std::string& fullPath);
-
-DWORD ReadLe32(const BYTE* p);
-void WriteLe32(BYTE* p, DWORD value);

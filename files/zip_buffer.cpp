@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "files/archive_keys.h"
+#include "files/byte_order.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -11,20 +12,6 @@ constexpr DWORD kTrailerSize = 4;
 // Deflate cannot expand data by more than this factor (258-byte matches in about two bits), so a
 // trailer that claims more than the stream could hold is damage, not data.
 constexpr ULONGLONG kMaxDeflateRatio = 1032;
-
-DWORD ReadLe32(const BYTE* p)
-{
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
-}
-
-void WriteLe32(BYTE* p, DWORD v)
-{
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-    p[2] = static_cast<BYTE>(v >> 16);
-    p[3] = static_cast<BYTE>(v >> 24);
-}
 
 BYTE* Allocate(ULONGLONG n)
 {

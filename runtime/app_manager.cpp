@@ -113,10 +113,10 @@ void CAppManager::SetDirect3DDeviceGetter(Direct3DDeviceGetter getter)
     m->m_Direct3DDeviceGetter = getter;
 }
 
+// The window's list is changed after the manager's lock is released, as every object found here is
+// used: its lock is held while listeners are asked, and a listener may look its application up here.
 void CAppManager::AddMessageListener(IMessageListener* listener, HWND window)
 {
-    CAppManager* m = GetInstance();
-    CCriticalLock lock(&m->m_Lock);
     IApp* app = GetApp(window);
     if (app == nullptr) return;
     if (IWindow* w = app->GetWindow()) w->AddListener(listener);
@@ -124,8 +124,6 @@ void CAppManager::AddMessageListener(IMessageListener* listener, HWND window)
 
 void CAppManager::RemoveMessageListener(IMessageListener* listener, HWND window)
 {
-    CAppManager* m = GetInstance();
-    CCriticalLock lock(&m->m_Lock);
     IApp* app = GetApp(window);
     if (app == nullptr) return;
     if (IWindow* w = app->GetWindow()) w->RemoveListener(listener);

@@ -20,15 +20,7 @@ void CKeyboardWin32::_Clear()
 
 bool CKeyboardWin32::Update()
 {
-    if (m_LockMode == 1) {
-        if (m_LockStopwatch.GetTime() >= m_LockAmount) m_LockMode = 0;
-    } else if (m_LockMode == 2) {
-        if (m_LockAmount == 0) {
-            m_LockMode = 0;
-        } else {
-            --m_LockAmount;
-        }
-    }
+    m_Lock.CountDown();
     if (m_Window != nullptr && !m_Window->IsActive()) {
         // While inactive nothing is held: a key still down on return gives a pressed edge.
         _Clear();
@@ -67,27 +59,6 @@ bool CKeyboardWin32::IsReleased(int virtualKey)
     if (IsLocked()) return false;
     const int vk = _Swap(virtualKey);
     return (m_Buffers[1 - m_Index][vk] & 0x80) != 0 && (m_Buffers[m_Index][vk] & 0x80) == 0;
-}
-
-void CKeyboardWin32::LockMs(DWORD milliseconds)
-{
-    if (milliseconds == 0) {
-        m_LockMode = 0;
-        return;
-    }
-    m_LockMode = 1;
-    m_LockAmount = milliseconds;
-    m_LockStopwatch.Restart();
-}
-
-void CKeyboardWin32::LockFrames(DWORD frames)
-{
-    if (frames == 0) {
-        m_LockMode = 0;
-        return;
-    }
-    m_LockMode = 2;
-    m_LockAmount = frames;
 }
 
 CKeyboard::CKeyboard()

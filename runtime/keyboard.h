@@ -6,7 +6,7 @@
 
 #include "platform/types.h"
 #include "runtime/app_interfaces.h"
-#include "runtime/stopwatch.h"
+#include "runtime/input_lock.h"
 
 class IKeyboard {
 public:
@@ -31,9 +31,9 @@ public:
     bool IsHeld(int virtualKey) override;
     bool IsPressed(int virtualKey) override;
     bool IsReleased(int virtualKey) override;
-    void LockMs(DWORD milliseconds) override;
-    void LockFrames(DWORD frames) override;
-    bool IsLocked() override { return m_LockMode != 0; }
+    void LockMs(DWORD milliseconds) override { m_Lock.LockMs(milliseconds); }
+    void LockFrames(DWORD frames) override { m_Lock.LockFrames(frames); }
+    bool IsLocked() override { return m_Lock.IsLocked(); }
     bool IsValid() override { return true; }
 
     static constexpr int BufferSize = 260;
@@ -45,9 +45,7 @@ private:
     IWindow* m_Window = nullptr;
     int m_Index = 0;
     BYTE m_Buffers[2][BufferSize] = {};
-    int m_LockMode = 0;  // 0 none, 1 milliseconds, 2 frames
-    DWORD m_LockAmount = 0;
-    CStopwatch m_LockStopwatch;
+    CInputLock m_Lock;
 };
 
 // The facade the game holds; without an implementation every query answers false.

@@ -54,18 +54,7 @@ bool CMainWindow::SetFullScreen(int bitsPerPixel)
         if (!IsFullScreen()) return true;
         _HideMenuPopup();
         m_ChangeDisplay->Reset();
-        RECT r;
-        _OuterRect(r);
-        if (m_hMenu != nullptr) SetMenu(m_hWnd, m_hMenu);
-        int x = m_Params.m_X;
-        int y = m_Params.m_Y;
-        if (m_Params.m_Center) {
-            x = (GetSystemMetrics(SM_CXSCREEN) + r.left - r.right) / 2;
-            y = (GetSystemMetrics(SM_CYSCREEN) + r.top - r.bottom) / 2;
-        }
-        SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(static_cast<LONG>(m_Params.m_Style)));
-        SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(static_cast<LONG>(m_Params.m_ExStyle)));
-        SetWindowPos(m_hWnd, HWND_NOTOPMOST, x, y, r.right - r.left, r.bottom - r.top, SWP_FRAMECHANGED);
+        _RestoreWindowFrame();
         InvalidateRect(m_hWnd, nullptr, FALSE);
         OnFullScreenChanged(GetFullScreenBpp());
         return true;

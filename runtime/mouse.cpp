@@ -57,15 +57,7 @@ LRESULT CMouseWin32::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM)
 
 bool CMouseWin32::Update()
 {
-    if (m_LockMode == 1) {
-        if (m_LockStopwatch.GetTime() >= m_LockAmount) m_LockMode = 0;
-    } else if (m_LockMode == 2) {
-        if (m_LockAmount == 0) {
-            m_LockMode = 0;
-        } else {
-            --m_LockAmount;
-        }
-    }
+    m_Lock.CountDown();
     if (m_Window != nullptr && !m_Window->IsActive()) {
         _ClearAll();
         return true;
@@ -117,27 +109,6 @@ bool CMouseWin32::SetCursorPos(const POINT& point)
 }
 
 bool CMouseWin32::SetCursorPos(int x, int y) { return SetCursorPos(POINT{x, y}); }
-
-void CMouseWin32::LockMs(DWORD milliseconds)
-{
-    if (milliseconds == 0) {
-        m_LockMode = 0;
-        return;
-    }
-    m_LockMode = 1;
-    m_LockAmount = milliseconds;
-    m_LockStopwatch.Restart();
-}
-
-void CMouseWin32::LockFrames(DWORD frames)
-{
-    if (frames == 0) {
-        m_LockMode = 0;
-        return;
-    }
-    m_LockMode = 2;
-    m_LockAmount = frames;
-}
 
 CMouse::CMouse()
 {

@@ -7,7 +7,7 @@
 
 #include "platform/types.h"
 #include "runtime/app_interfaces.h"
-#include "runtime/stopwatch.h"
+#include "runtime/input_lock.h"
 
 class IMouse {
 public:
@@ -56,9 +56,9 @@ public:
     bool IsRightReleased() override { return _Released(Right); }
     bool IsMiddleReleased() override { return _Released(Middle); }
     int GetWheel() override { return IsLocked() ? 0 : m_Wheel; }
-    void LockMs(DWORD milliseconds) override;
-    void LockFrames(DWORD frames) override;
-    bool IsLocked() override { return m_LockMode != 0; }
+    void LockMs(DWORD milliseconds) override { m_Lock.LockMs(milliseconds); }
+    void LockFrames(DWORD frames) override { m_Lock.LockFrames(frames); }
+    bool IsLocked() override { return m_Lock.IsLocked(); }
     bool IsValid() override { return true; }
 
     LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -81,9 +81,7 @@ private:
     int m_Index = 0;
     bool m_HeldHistory[ButtonCount][2] = {};
     int m_Wheel = 0;
-    int m_LockMode = 0;  // 0 none, 1 milliseconds, 2 frames
-    DWORD m_LockAmount = 0;
-    CStopwatch m_LockStopwatch;
+    CInputLock m_Lock;
     bool m_Down[ButtonCount] = {};
     bool m_PressedLatch[ButtonCount] = {};
     int m_WheelAccumulator = 0;

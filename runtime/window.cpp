@@ -251,6 +251,22 @@ bool CWindow::_OuterRect(RECT& rect)
     return AdjustWindowRectEx(&rect, m_Params.m_Style, m_hMenu != nullptr ? TRUE : FALSE, m_Params.m_ExStyle) != FALSE;
 }
 
+void CWindow::_RestoreWindowFrame()
+{
+    RECT r;
+    _OuterRect(r);
+    if (m_hMenu != nullptr) SetMenu(m_hWnd, m_hMenu);
+    int x = m_Params.m_X;
+    int y = m_Params.m_Y;
+    if (m_Params.m_Center) {
+        x = (GetSystemMetrics(SM_CXSCREEN) + r.left - r.right) / 2;
+        y = (GetSystemMetrics(SM_CYSCREEN) + r.top - r.bottom) / 2;
+    }
+    SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(static_cast<LONG>(m_Params.m_Style)));
+    SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(static_cast<LONG>(m_Params.m_ExStyle)));
+    SetWindowPos(m_hWnd, HWND_NOTOPMOST, x, y, r.right - r.left, r.bottom - r.top, SWP_FRAMECHANGED);
+}
+
 bool CWindow::SetFullScreen(int bitsPerPixel)
 {
     if (m_ChangeDisplay == nullptr) return false;
@@ -258,18 +274,7 @@ bool CWindow::SetFullScreen(int bitsPerPixel)
     if (bitsPerPixel == 0) {
         if (IsFullScreen()) {
             m_ChangeDisplay->Reset();
-            if (m_hMenu != nullptr) SetMenu(m_hWnd, m_hMenu);
-            RECT r;
-            _OuterRect(r);
-            int x = m_Params.m_X;
-            int y = m_Params.m_Y;
-            if (m_Params.m_Center) {
-                x = (GetSystemMetrics(SM_CXSCREEN) + r.left - r.right) / 2;
-                y = (GetSystemMetrics(SM_CYSCREEN) + r.top - r.bottom) / 2;
-            }
-            SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(static_cast<LONG>(m_Params.m_Style)));
-            SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(static_cast<LONG>(m_Params.m_ExStyle)));
-            SetWindowPos(m_hWnd, HWND_NOTOPMOST, x, y, r.right - r.left, r.bottom - r.top, SWP_FRAMECHANGED);
+            _RestoreWindowFrame();
         }
         return true;
     }

@@ -84,6 +84,9 @@ protected:
     void _Destroy();
     // The window's outer rectangle at its client size, with its style and menu.
     bool _OuterRect(RECT& rect);
+    // Back from full screen: the menu, the own style and extended style, and the outer rectangle at
+    // the own position (or centred), no longer top-most.
+    void _RestoreWindowFrame();
     CCriticalSection& WindowLock() { return m_Lock; }
 
     HWND m_hWnd = nullptr;

@@ -68,49 +68,42 @@ Window* KeyTarget(Window& w)
 
 // Window coordinates of the SDL window to client coordinates (in full screen, through the
 // letterbox of the scaled picture; outside the picture they fall outside the client area).
-POINT ToClient(const Window& w, int x, int y)
+// The scaled picture's place in the SDL window in full screen; false when the window shows the
+// client area as it is.
+bool PictureBox(const Window& w, SDL_Rect& box, int& fw, int& fh)
 {
-    if (!w.appliedFullScreen || w.sdl == nullptr || !w.framebuffer) return POINT{x, y};
+    if (!w.appliedFullScreen || w.sdl == nullptr || !w.framebuffer) return false;
     int sw = 0;
     int sh = 0;
     SDL_GetWindowSize(w.sdl, &sw, &sh);
-    const int fw = w.framebuffer->width;
-    const int fh = w.framebuffer->height;
-    if (sw <= 0 || sh <= 0 || fw <= 0 || fh <= 0) return POINT{x, y};
-    int bw = sw;
-    int bh = sh;
-    if (static_cast<long long>(sw) * fh > static_cast<long long>(sh) * fw) {
-        bw = static_cast<int>(static_cast<long long>(sh) * fw / fh);
-    } else {
-        bh = static_cast<int>(static_cast<long long>(sw) * fh / fw);
-    }
-    const int ox = (sw - bw) / 2;
-    const int oy = (sh - bh) / 2;
-    const auto map = [](int v, int offset, int box, int size) {
+    fw = w.framebuffer->width;
+    fh = w.framebuffer->height;
+    if (sw <= 0 || sh <= 0 || fw <= 0 || fh <= 0) return false;
+    box = Letterbox(fw, fh, sw, sh);
+    return box.w > 0 && box.h > 0;
+}
+
+POINT ToClient(const Window& w, int x, int y)
+{
+    SDL_Rect box;
+    int fw = 0;
+    int fh = 0;
+    if (!PictureBox(w, box, fw, fh)) return POINT{x, y};
+    const auto map = [](int v, int offset, int extent, int size) {
         const long long d = static_cast<long long>(v - offset) * size;
-        return static_cast<LONG>(d >= 0 ? d / box : -((-d + box - 1) / box));
+        return static_cast<LONG>(d >= 0 ? d / extent : -((-d + extent - 1) / extent));
     };
-    return POINT{map(x, ox, bw, fw), map(y, oy, bh, fh)};
+    return POINT{map(x, box.x, box.w, fw), map(y, box.y, box.h, fh)};
 }
 
 POINT FromClient(const Window& w, int x, int y)
 {
-    if (!w.appliedFullScreen || w.sdl == nullptr || !w.framebuffer) return POINT{x, y};
-    int sw = 0;
-    int sh = 0;
-    SDL_GetWindowSize(w.sdl, &sw, &sh);
-    const int fw = w.framebuffer->width;
-    const int fh = w.framebuffer->height;
-    if (sw <= 0 || sh <= 0 || fw <= 0 || fh <= 0) return POINT{x, y};
-    int bw = sw;
-    int bh = sh;
-    if (static_cast<long long>(sw) * fh > static_cast<long long>(sh) * fw) {
-        bw = static_cast<int>(static_cast<long long>(sh) * fw / fh);
-    } else {
-        bh = static_cast<int>(static_cast<long long>(sw) * fh / fw);
-    }
-    return POINT{(sw - bw) / 2 + static_cast<LONG>(static_cast<long long>(x) * bw / fw),
-                 (sh - bh) / 2 + static_cast<LONG>(static_cast<long long>(y) * bh / fh)};
+    SDL_Rect box;
+    int fw = 0;
+    int fh = 0;
+    if (!PictureBox(w, box, fw, fh)) return POINT{x, y};
+    return POINT{box.x + static_cast<LONG>(static_cast<long long>(x) * box.w / fw),
+                 box.y + static_cast<LONG>(static_cast<long long>(y) * box.h / fh)};
 }
 
 Window* FindBySdlId(Uint32 id)

@@ -145,6 +145,9 @@ RECT ClientRectOnScreen(const Window& window);             // the client area in
 int ClientWidth(const Window& window);
 int ClientHeight(const Window& window);
 bool WantsFullScreen(const Window& window);
+// Where a picture of the given size lies, scaled and centred with bars, in a surface (or window) of
+// the given size; the whole surface for an empty picture.
+SDL_Rect Letterbox(int pictureWidth, int pictureHeight, int surfaceWidth, int surfaceHeight);
 
 // Applies the window's state to its SDL window (on the video thread at once, else at the next
 // pump) and presents what is pending.

@@ -138,23 +138,6 @@ void DestroySdlWindow(Window& w)
     }
 }
 
-// Letterbox of a picture in a surface of the given size.
-SDL_Rect Letterbox(int pictureWidth, int pictureHeight, int surfaceWidth, int surfaceHeight)
-{
-    SDL_Rect r{0, 0, surfaceWidth, surfaceHeight};
-    if (pictureWidth <= 0 || pictureHeight <= 0) return r;
-    // Compare the aspect ratios in integers: wider surface -> bars left and right.
-    if (static_cast<long long>(surfaceWidth) * pictureHeight > static_cast<long long>(surfaceHeight) * pictureWidth) {
-        r.h = surfaceHeight;
-        r.w = static_cast<int>(static_cast<long long>(surfaceHeight) * pictureWidth / pictureHeight);
-    } else {
-        r.w = surfaceWidth;
-        r.h = static_cast<int>(static_cast<long long>(surfaceWidth) * pictureHeight / pictureWidth);
-    }
-    r.x = (surfaceWidth - r.w) / 2;
-    r.y = (surfaceHeight - r.h) / 2;
-    return r;
-}
 
 bool IsXrgbSurface(const SDL_Surface* s)
 {
@@ -224,6 +207,23 @@ bool CopyToSurface(Window& w, Framebuffer& fb, SDL_Surface* surface, RECT r, SDL
 }
 
 }  // namespace
+
+SDL_Rect Letterbox(int pictureWidth, int pictureHeight, int surfaceWidth, int surfaceHeight)
+{
+    SDL_Rect r{0, 0, surfaceWidth, surfaceHeight};
+    if (pictureWidth <= 0 || pictureHeight <= 0) return r;
+    // Compare the aspect ratios in integers: wider surface -> bars left and right.
+    if (static_cast<long long>(surfaceWidth) * pictureHeight > static_cast<long long>(surfaceHeight) * pictureWidth) {
+        r.h = surfaceHeight;
+        r.w = static_cast<int>(static_cast<long long>(surfaceHeight) * pictureWidth / pictureHeight);
+    } else {
+        r.w = surfaceWidth;
+        r.h = static_cast<int>(static_cast<long long>(surfaceWidth) * pictureHeight / pictureWidth);
+    }
+    r.x = (surfaceWidth - r.w) / 2;
+    r.y = (surfaceHeight - r.h) / 2;
+    return r;
+}
 
 void Framebuffer::Resize(int newWidth, int newHeight)
 {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "app_fixture.h"
 #include "runtime/main_loop.h"
+#include "runtime/window.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -67,6 +71,54 @@ TEST_F(AppManagerTest, OtherThreadsFindTheApplicationOnlyByItsWindow)
     EXPECT_EQ(byWindow, &m_App);
     EXPECT_EQ(byThread, nullptr);
     EXPECT_EQ(own, nullptr);
+}
+
+// Whether another thread can use the manager now: it must not be held while a window's list changes,
+// since the list's lock is held while listeners are asked, and they look their application up here.
+bool ManagerIsFree()
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread other([done] {
+        CAppManager::GetHWnd();
+        *done = true;
+    });
+    const bool free = testing_support::WaitUntil([&] { return done->load(); });
+    if (free) {
+        other.join();
+    } else {
+        other.detach();  // it ends once the lock is released; the fault shows as a failure, not a hang
+    }
+    return free;
+}
+
+class ProbingWindow : public CWindow {
+public:
+    void AddListener(IMessageListener* listener) override
+    {
+        freeWhileAdding = ManagerIsFree();
+        CWindow::AddListener(listener);
+    }
+    void RemoveListener(IMessageListener* listener) override
+    {
+        freeWhileRemoving = ManagerIsFree();
+        CWindow::RemoveListener(listener);
+    }
+    bool freeWhileAdding = false;
+    bool freeWhileRemoving = false;
+};
+
+TEST(AppManager, ListenersReachTheWindowWithTheManagerFree)
+{
+    CAppInstance instance(nullptr, nullptr, const_cast<LPSTR>(""), 1);
+    ProbingWindow window;
+    WindowOnlyApp app(&window);
+    CAppManager::SetApp(&app);
+    Counting listener;
+    CAppManager::AddMessageListener(&listener);
+    EXPECT_TRUE(window.freeWhileAdding);
+    CAppManager::RemoveMessageListener(&listener);
+    EXPECT_TRUE(window.freeWhileRemoving);
+    CAppManager::RemoveApp(&app);
 }
 
 TEST(AppManager, AnEntryWithoutServicesIsRemoved)

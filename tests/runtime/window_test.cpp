@@ -172,6 +172,42 @@ TEST_F(WindowTest, WithoutListenersMessagesReachTheDefaultProcedure)
     EXPECT_FALSE(IsWindow(hwnd)) << "the default procedure destroys the window";
 }
 
+TEST_F(WindowTest, ASystemClassWindowIsSubclassedAndKeepsItsOwnProcedure)
+{
+    CWindow parent;
+    CWindowParams top;
+    ASSERT_TRUE(parent.Create(top));
+    CWindow edit;
+    CWindowParams p;
+    p.Reset();
+    p.m_WndClass.lpszClassName = "EDIT";
+    p.m_Style = WS_CHILD | WS_VISIBLE;
+    p.m_Width = 100;
+    p.m_Height = 20;
+    p.m_hParent = parent.GetHWnd();
+    p.m_hMenu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(42));  // a system-class window's child id
+    ASSERT_TRUE(edit.Create(p));
+    const HWND hwnd = edit.GetHWnd();
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_ID), 42);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(hwnd, GWL_WNDPROC)), &CWindow::_ClassWndProc)
+        << "its messages pass through the object";
+    // No listener: the class's own procedure, saved when it was subclassed, sets the text.
+    SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("first"));
+    char text[16] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    EXPECT_STREQ(text, "first");
+    // A listener that takes the message hides it from the saved procedure.
+    Listener taker(1, WM_SETTEXT);
+    edit.AddListener(&taker);
+    SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("second"));
+    GetWindowTextA(hwnd, text, sizeof text);
+    EXPECT_STREQ(text, "first");
+    EXPECT_EQ(taker.seen.size(), 1u);
+    edit.RemoveListener(&taker);
+    edit.Destroy();
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST_F(WindowTest, StyleSizeAndPosition)
 {
     CWindow window;
@@ -476,6 +512,26 @@ TEST_F(MainWindowTest, ThePopupsCloseButtonReachesTheMainWindowsClose)
     EXPECT_EQ(closes.seen, (std::vector<UINT>{WM_CLOSE}));
     EXPECT_TRUE(IsWindow(Window()));
     m_Window.RemoveListener(&closes);
+}
+
+TEST_F(MainWindowTest, ThePopupForwardsItsCommandsAndGoesWithTheFullScreen)
+{
+    Listener commands(1, WM_COMMAND);
+    m_Window.AddListener(&commands);
+    SysCommand(SC_MAXIMIZE);
+    platform::test::InjectPointerMove(Window(), 400, 0);
+    PumpMessages();
+    const HWND popup = m_Window.GetMenuPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(SendMessageA(popup, WM_COMMAND, 1001, 0), 1);
+    EXPECT_EQ(commands.seen, (std::vector<UINT>{WM_COMMAND})) << "a menu command reaches the main window";
+    EXPECT_EQ(SendMessageA(popup, WM_ERASEBKGND, 0, 0), 1) << "the pop-up paints no background";
+    SysCommand(SC_RESTORE);
+    EXPECT_FALSE(m_Window.IsFullScreen());
+    EXPECT_EQ(m_Window.GetMenuPopup(), nullptr);
+    EXPECT_FALSE(m_Window.IsMenuPopupOpen());
+    EXPECT_FALSE(IsWindow(popup)) << "the return to the window closes the pop-up";
+    m_Window.RemoveListener(&commands);
 }
 
 TEST_F(MainWindowTest, OnlyTheFirstEraseReachesTheDefaultProcedure)

@@ -464,7 +464,9 @@ void CMessageText::SetText(const std::string& text)
     HideAll();
     _DeleteChars();
     if (m_MaxLines <= 0) return;
-    std::vector<int> lineHeights(static_cast<size_t>(m_MaxLines), 0);
+    // A text reaches no further than one line per byte: a line limit far above that (or the
+    // largest int) allocates nothing for lines that cannot be reached.
+    std::vector<int> lineHeights(std::min(static_cast<size_t>(m_MaxLines), copy.size() + 1), 0);
     m_Text = text;
     m_TrailingBreaks = 0;
     m_TrailingBreaks = _Walk(copy, 0, 0, 0, [&](const std::string& character, int line, int column) {
@@ -489,7 +491,8 @@ void CMessageText::AppendText(const std::string& text)
         byteColumn = GetLineByteCount(line);
         charColumn = GetLineCharCount(line);
     }
-    std::vector<int> lineHeights(static_cast<size_t>(std::max({m_MaxLines, lines, line + 1})), 0);
+    const size_t reach = static_cast<size_t>(std::max(lines, line + 1)) + copy.size() + 1;
+    std::vector<int> lineHeights(std::min(static_cast<size_t>(std::max({m_MaxLines, lines, line + 1})), reach), 0);
     for (auto& record : m_Chars) {
         int w = 0, h = 0, mx = 0, my = 0;
         record->glyph.GetDimensions(&w, &h);

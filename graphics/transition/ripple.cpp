@@ -1,5 +1,6 @@
 #include "graphics/transition/ripple.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -72,8 +73,9 @@ void BuildRippleAmplitudes(std::int32_t (&amplitudes)[kRippleAmplitudes], int ra
 {
     for (std::int32_t& a : amplitudes) a = 0;
     int ring = 0, phase = 0;
-    for (int r = radius; r >= 0; --r) {
-        if (r >= limit) continue;
+    // Radii at the limit and beyond set no ring and count none, so the walk starts below it: a
+    // radius grown without bound costs no more than the picture's size.
+    for (int r = std::min(radius, limit - 1); r >= 0; --r) {
         // A wide picture counts rings at radii no distance reaches; they are not stored, so the
         // wave keeps its shape and nothing is written past the table.
         if (r < kRippleAmplitudes) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/surface/tables/blend_tables.h"
 #include "platform/types.h"
@@ -24,6 +25,24 @@ inline int TransitionFormatOfBpp(int bpp)
     }
 }
 inline int BytesPerPixelOfFormat(int format) { return format == kFormat24 ? 3 : format == kFormat32 ? 4 : 2; }
+
+// Unaligned reads and writes of one 16- or 32-bit pixel of a row.
+namespace transition_pixels {
+inline std::uint16_t Load16(const BYTE* p)
+{
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline void Store16(BYTE* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
+inline std::uint32_t Load32(const BYTE* p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void Store32(BYTE* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+}  // namespace transition_pixels
 
 // ---------------------------------------------------------------------------------------------
 // The table mix of two pixels at a weight w (0..255) of the new one: w = 0 gives the old pixel,

@@ -13,20 +13,7 @@
 
 namespace {
 
-std::uint16_t Load16(const BYTE* p)
-{
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void Store16(BYTE* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
-std::uint32_t Load32(const BYTE* p)
-{
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Store32(BYTE* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+using namespace transition_pixels;
 
 ZT_AVX2 inline __m256i Load256(const BYTE* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 ZT_AVX2 inline void Store256(BYTE* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }

@@ -4,20 +4,7 @@
 
 namespace {
 
-std::uint16_t Load16(const BYTE* p)
-{
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void Store16(BYTE* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
-std::uint32_t Load32(const BYTE* p)
-{
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Store32(BYTE* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+using namespace transition_pixels;
 
 template <std::uint16_t (*Mix)(std::uint16_t, std::uint16_t, int)>
 void MixRow16(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const MixWeights& table)

@@ -15,20 +15,7 @@
 
 namespace {
 
-std::uint16_t Load16(const BYTE* p)
-{
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void Store16(BYTE* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
-std::uint32_t Load32(const BYTE* p)
-{
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Store32(BYTE* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+using namespace transition_pixels;
 
 inline __m128i Select(__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 

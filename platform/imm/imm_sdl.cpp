@@ -90,10 +90,17 @@ std::string ToCodePage(const char* utf8)
         const size_t r = iconv(converter, &in, &inLeft, &o, &oLeft);
         out.append(buffer, static_cast<size_t>(o - buffer));
         if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-        // Not in the code page, or not UTF-8: skip one sequence.
+        // Not in the code page, or not UTF-8: skip one sequence, as far as its continuation bytes
+        // go, so that a stray or cut-off byte never takes the characters after it along.
         const auto lead = static_cast<unsigned char>(*in);
-        size_t skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        size_t skip = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
         skip = std::min(skip, inLeft);
+        for (size_t i = 1; i < skip; ++i) {
+            if ((static_cast<unsigned char>(in[i]) & 0xC0) != 0x80) {
+                skip = i;
+                break;
+            }
+        }
         in += skip;
         inLeft -= skip;
         out += '?';

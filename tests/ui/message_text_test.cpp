@@ -88,10 +88,22 @@ TEST(MessageText, TheLineLimitDropsWhatFollows)
     EXPECT_EQ(split[3].text, kHan);
     EXPECT_EQ(split[3].column, 1);
 
+    // A limit far beyond what a text can reach lays it out as any other limit does.
+    t.SetLineLength(20);
+    t.SetMaxLines(0x7FFFFFFF);
+    t.SetText("a\n\nb");
+    t.AppendText("\nc");
+    EXPECT_EQ(t.GetLineCount(), 4);
+    Text ten;
+    ten.SetMaxLines(10);
+    ten.SetText("a\n\nb");
+    ten.AppendText("\nc");
+    for (int line : {0, 2, 3}) EXPECT_EQ(CharAt(t, line, 0).y, CharAt(ten, line, 0).y) << line;
+
     t.SetMaxLines(0);
     t.SetText("new");
     EXPECT_EQ(t.GetLineCount(), 0);
-    EXPECT_EQ(t.GetText(), "AB\r\x81") << "the stored text stays";
+    EXPECT_EQ(t.GetText(), "a\n\nb\nc") << "the stored text stays";
 }
 
 TEST(MessageText, EmptyLinesTakeNoSpaceAndGlyphsSitOnTheLineBottom)

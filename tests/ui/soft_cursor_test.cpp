@@ -68,6 +68,30 @@ TEST_F(SoftCursorTest, FramesAreStackedVertically)
     EXPECT_EQ(DisplayCount(), before);
 }
 
+TEST_F(SoftCursorTest, ACursorOverTheScreensEdgesIsDrawnInPartAndPutBackExactly)
+{
+    CSoftCursor cursor;
+    ASSERT_TRUE(cursor.Load("cursor.bmp", 3));  // frame 0: 32 x 32 red
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) m_Screen.SetPixel(x, y, static_cast<DWORD>(x * 2 + y * 512 + 1));
+    CSurface before;
+    ASSERT_TRUE(before.Create(100, 100, 32, false));
+    before.Blt(&m_Screen, 0, 0, 256);
+    const POINT places[] = {{-10, -5}, {80, 85}, {-31, 50}, {99, -31}, {-32, -32}, {100, 100}};
+    for (const POINT& at : places) {
+        cursor.Draw(&m_Screen, at.x, at.y);
+        // The part of the frame on the screen is drawn, nothing else.
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const bool under = x >= at.x && x < at.x + 32 && y >= at.y && y < at.y + 32;
+                ASSERT_EQ(m_Screen.GetPixel(x, y), under ? 0xFF0000u : before.GetPixel(x, y)) << at.x << "," << at.y;
+            }
+        cursor.Restore(&m_Screen);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) ASSERT_EQ(m_Screen.GetPixel(x, y), before.GetPixel(x, y)) << at.x << "," << at.y;
+    }
+}
+
 TEST_F(SoftCursorTest, HiddenCursorOnlyRemembersThePosition)
 {
     CSoftCursor cursor;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
+
+#include "graphics/compose/draw/surface_draw.h"
 #include "graphics/surface/direct_draw.h"
 #include "graphics/surface/surface_registry.h"
 #include "graphics/surface/tables/blend_tables.h"
@@ -178,6 +183,50 @@ TEST_F(SurfaceFacadeTest, RippleWithoutRadiusDrawsPlainAndReportsTheUnclippedCal
     dest.RippleBltRectClip(&source, 0, 0, -4, 0, RECT{0, 0, 64, 64}, RECT{0, 0, 64, 64}, 256, 20);
     ASSERT_EQ(dest.m_Drawn.size(), 3u);
     EXPECT_TRUE(dest.m_Drawn[2] == (RECT{0, 0, 60, 64}));
+}
+
+TEST_F(SurfaceFacadeTest, RipplesAtRandomPlacesStayInsideTheClipAndTheirRectangle)
+{
+    // Source rectangles reaching past the source, points on every side, clips past the surfaces,
+    // centres moved off the picture and radii up to far beyond it: the ripple writes only within
+    // the clip and the rectangle it reports.
+    std::mt19937 rng(77);
+    auto pick = [&rng](int low, int high) { return low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1)); };
+    for (int round = 0; round < 400; ++round) {
+        const int bpp = std::array{16, 24, 32}[static_cast<size_t>(pick(0, 2))];
+        CRecordingSurface dest;
+        CSurface source, before;
+        ASSERT_TRUE(dest.Create(pick(1, 48), pick(1, 40), bpp, false));
+        ASSERT_TRUE(source.Create(pick(1, 48), pick(1, 40), bpp, false));
+        const SIZE ds = dest.GetSize(), ss = source.GetSize();
+        for (int y = 0; y < ss.cy; ++y)
+            for (int x = 0; x < ss.cx; ++x) source.SetPixel(x, y, static_cast<DWORD>(rng()) & 0xF8F8F8);
+        for (int y = 0; y < ds.cy; ++y)
+            for (int x = 0; x < ds.cx; ++x) dest.SetPixel(x, y, static_cast<DWORD>(rng()) & 0xF8F8F8);
+        ASSERT_TRUE(before.Create(ds.cx, ds.cy, bpp, false));
+        before.Blt(&dest, 0, 0, 256);
+        const int sl = pick(-20, 40), st = pick(-20, 30);
+        const RECT srcRect{sl, st, sl + pick(1, 70), st + pick(1, 60)};
+        const int cl = pick(-10, 40), ct = pick(-10, 30);
+        const RECT clip{cl, ct, std::max(0, cl + pick(1, 70)), std::max(0, ct + pick(1, 60))};
+        const int x = pick(-30, 50), y = pick(-30, 40);
+        const int radius = std::array{1, 7, 40, 900, 0x7FFFFFFF}[static_cast<size_t>(pick(0, 4))];
+        dest.RippleBltRectClip(&source, pick(-60, 60), pick(-60, 60), x, y, srcRect, clip, 256, radius);
+        if (!IsDrawRect(srcRect) || !IsDrawRect(clip)) {
+            EXPECT_TRUE(dest.m_Drawn.empty());
+            continue;
+        }
+        ASSERT_EQ(dest.m_Drawn.size(), 1u);
+        const RECT changed = dest.m_Drawn[0];
+        for (int py = 0; py < ds.cy; ++py)
+            for (int px = 0; px < ds.cx; ++px) {
+                const bool inside = px >= changed.left && px < changed.right && py >= changed.top && py < changed.bottom &&
+                                    px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom;
+                if (!inside) {
+                    ASSERT_EQ(dest.GetPixel(px, py), before.GetPixel(px, py)) << round << " at " << px << "," << py;
+                }
+            }
+    }
 }
 
 TEST_F(SurfaceFacadeTest, BackEndsAndLostFlags)

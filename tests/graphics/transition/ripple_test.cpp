@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "runtime/sin_table.h"
 #include "tests/graphics/transition/test_surface.h"
 
@@ -43,6 +46,20 @@ TEST(RippleTest, RingsStayWithinTheAmplitudeTable)
     for (std::int32_t v : a.guard) EXPECT_EQ(v, 0x5A5A5A5A);
     EXPECT_EQ(a.table[787], FixedSin((799 - 787) * 16) * 6);
     EXPECT_EQ(a.table[700], FixedSin(((799 - 700) * 16) & 511) * 0);  // the 100th ring: amplitude 0
+}
+
+TEST(RippleTest, ARadiusFarBeyondThePictureGivesTheRingsOfItsLastRadius)
+{
+    // Radii at the picture's size and beyond count no ring: any larger radius is the same wave as
+    // the largest radius below the size, however large it grows.
+    std::int32_t far[kRippleAmplitudes], last[kRippleAmplitudes];
+    BuildRippleAmplitudes(last, 599, 600);
+    for (int radius : {600, 5000, 0x7FFFFFFF}) {
+        BuildRippleAmplitudes(far, radius, 600);
+        EXPECT_TRUE(std::equal(std::begin(far), std::end(far), std::begin(last))) << radius;
+    }
+    BuildRippleAmplitudes(far, 50, 0);  // no picture: no ring
+    EXPECT_TRUE(std::all_of(std::begin(far), std::end(far), [](std::int32_t v) { return v == 0; }));
 }
 
 TEST(RippleTest, OnlyTheRingsMove)

@@ -1,6 +1,8 @@
 // Every mode at its ends, its report, and the worked examples of the composed modes.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "graphics/blit/effect_blit.h"
 #include "graphics/blit/effect_rows.h"
 #include "graphics/surface/tables/blend_tables.h"
@@ -114,6 +116,46 @@ TEST_F(TransitionModesTest, CompositionsStayInsideTheClipExceptModesMinusOneTwen
                 EXPECT_TRUE(outside) << "mode " << mode << " progress " << progress;
             }
         }
+    }
+}
+
+TEST_F(TransitionModesTest, RandomAreasPointsAndClipsStayInsideTheClipAndReportTheirArea)
+{
+    // Pictures of other sizes than the destination, points on every side of them, clips that reach
+    // past the surfaces or miss them: nothing is touched outside the clip (modes -1, 29 and 30 may
+    // draw outside it), and the report is the clipped area.
+    std::mt19937 rng(20240611);
+    auto pick = [&rng](int low, int high) { return low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1)); };
+    for (int round = 0; round < 3000; ++round) {
+        const int mode = pick(kTransitionModeFirst, kTransitionModeLast);
+        const int bpp = std::array{15, 16, 24, 32}[static_cast<size_t>(pick(0, 3))];
+        CTestSurface d(pick(1, 40), pick(1, 30), bpp), o(pick(1, 40), pick(1, 30), bpp), n(pick(1, 40), pick(1, 30), bpp);
+        d.Randomise(rng);
+        o.Randomise(rng);
+        n.Randomise(rng);
+        const CTestSurface before = d;
+        const POINT dp{pick(-20, 45), pick(-20, 35)}, op{pick(-20, 45), pick(-20, 35)}, np{pick(-20, 45), pick(-20, 35)};
+        const SIZE size{pick(1, 60), pick(1, 50)};
+        const int cl = pick(-10, 45), ct = pick(-10, 35);
+        const RECT clip{cl, ct, cl + pick(1, 60), ct + pick(1, 50)};
+        const int progress = pick(-50, 1100);
+        TransitionBlit(mode, &d, &o, &n, &dp, &op, &np, &size, &clip, progress);
+
+        const bool mayLeave = mode == -1 || mode == 29 || mode == 30;
+        for (int y = 0; y < d.m_Height && !mayLeave; ++y) {
+            for (int x = 0; x < d.m_Width; ++x) {
+                if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) continue;
+                ASSERT_EQ(d.Raw(x, y), before.Raw(x, y)) << "mode " << mode << " bpp " << bpp << " at " << x << "," << y;
+            }
+        }
+        if (mode == 0) {
+            EXPECT_TRUE(d.m_Effects.empty());
+            continue;
+        }
+        RECT want;
+        CalcTransitionRect(&want, &d, &o, &n, &dp, &op, &np, &size, &clip, progress);
+        ASSERT_EQ(d.m_Effects.size(), 1u) << mode;
+        EXPECT_TRUE(d.m_Effects[0] == want) << "mode " << mode << " round " << round;
     }
 }
 

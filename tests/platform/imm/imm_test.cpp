@@ -252,6 +252,12 @@ TEST_F(ImmTest, CharactersOutsideTheCodePageBecomeQuestionMarks)
     Pump();
     ASSERT_FALSE(g_seen.empty());
     EXPECT_EQ(g_seen.back().result, "a?b");
+    // Bytes that are not UTF-8 (a stray byte, a sequence cut off at the end) become "?" as well.
+    g_seen.clear();
+    platform::test::InjectText(m_Window, "\xFFx\xE4\xBD");
+    Pump();
+    ASSERT_FALSE(g_seen.empty());
+    EXPECT_EQ(g_seen.back().result, "?x?");
 }
 
 TEST_F(ImmTest, TheCompositionWindowIsKept)

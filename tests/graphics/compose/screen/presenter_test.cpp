@@ -281,6 +281,23 @@ TEST_F(PresenterCursorTest, InFullScreenThePositionIsNotConverted)
     EXPECT_EQ(Shown(12, 14), 0u);
 }
 
+TEST_F(PresenterCursorTest, PaintPresenterShowsTheCursorAtAMouseMoveAndLetsTheMessageGoOn)
+{
+    CPaintPresenter presenter;
+    ASSERT_TRUE(presenter.GetCursor()->Load("cursor.bmp", 1));
+    CDirtySurface* screen = presenter.GetSurface();
+    screen->FillAll(RGB(0, 0, 0));
+    InvalidateRect(m_Window, nullptr, FALSE);
+    ASSERT_EQ(presenter.OnMessage(m_Window, WM_PAINT, 0, 0), 1);
+    ASSERT_EQ(Shown(22, 12), 0u);
+    // The cursor's block is copied to the window at the message's client position at once; the
+    // image gets its pixels back.
+    EXPECT_EQ(presenter.OnMessage(m_Window, WM_MOUSEMOVE, 0, MAKELPARAM(20, 10)), 0);
+    EXPECT_EQ(Shown(22, 12), 0xFFFFFFu);
+    EXPECT_EQ(Shown(30, 12), 0u);
+    EXPECT_EQ(screen->GetPixel(22, 12), 0u);
+}
+
 TEST_F(PresenterTest, PaintPresenterCopiesThroughPaintMessages)
 {
     CPaintPresenter presenter;

@@ -1,5 +1,6 @@
 // The game's entry point. The platform layer takes its own options off the command line, sets up the
 // folders and calls WinMain as the system expects it.
+#include "app/stand_in_app.h"
 #include "platform/kernel/entry.h"
 #include "platform/kernel/log.h"
 #include "runtime/app_instance.h"
@@ -13,10 +14,13 @@
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR cmdLine, int cmdShow)
 {
     CAppInstance instance(hInstance, hPrevInstance, cmdLine, cmdShow);
+    // The script tool's link looks at argument 1 here once it exists.
     {
         CSingleInstance guard;
         if (guard.IsFirst()) {
-            // The application object is built and run here once the window exists.
+            CStandInApp app;
+            app.Run();  // its answer changes nothing: the wait below covers every outcome
+            CThreadRegistry::GetInstance()->WaitAllEnded();
         } else {
             LogDiagnostic("WinMain() 既に起動しています");
             CThreadRegistry::GetInstance()->StopAllAndWait();

@@ -116,10 +116,32 @@ bool CDeviceContext::GetPixels(PixelView* view)
         return true;
     }
     case DCKind::Pixels: *view = m_View; return true;
-    case DCKind::Window: return WindowDCPixels(this, view);
+    case DCKind::Window: return LockWindowDCPixels(this, view);
     case DCKind::Screen: *view = PixelView{}; return true;
     }
     return false;
+}
+
+void CDeviceContext::ReleasePixels()
+{
+    if (m_Kind == DCKind::Window) UnlockWindowDCPixels(this);
+}
+
+CPixelsPair::CPixelsPair(CDeviceContext* dest, CDeviceContext* source) : m_Dest(dest), m_Source(source)
+{
+    m_DestLocked = dest->GetPixels(&m_To);
+    if (source != nullptr) {
+        m_SourceLocked = source->GetPixels(&m_From);
+        m_Ok = m_DestLocked && m_SourceLocked;
+    } else {
+        m_Ok = m_DestLocked;
+    }
+}
+
+CPixelsPair::~CPixelsPair()
+{
+    if (m_SourceLocked) m_Source->ReleasePixels();
+    if (m_DestLocked) m_Dest->ReleasePixels();
 }
 
 void CDeviceContext::Touch(int x, int y, int w, int h)
@@ -145,11 +167,17 @@ HDC CreatePixelDC(const PixelView& view)
     return RegisterDC(dc);
 }
 
-bool GetDCPixels(HDC handle, PixelView* view)
+bool LockDCPixels(HDC handle, PixelView* view)
 {
     std::lock_guard lock(GdiLock());
     CDeviceContext* dc = FindDC(handle);
     return dc != nullptr && dc->GetPixels(view);
+}
+
+void UnlockDCPixels(HDC handle)
+{
+    std::lock_guard lock(GdiLock());
+    if (CDeviceContext* dc = FindDC(handle)) dc->ReleasePixels();
 }
 
 }  // namespace platform::gdi
@@ -271,10 +299,10 @@ BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
         return FALSE;
     }
     if (ConsumeBitBltFailure()) return FALSE;
-    PixelView to, from;
-    if (!dest->GetPixels(&to) || !source->GetPixels(&from)) return FALSE;
+    CPixelsPair pixels(dest, source);
+    if (!pixels.Ok()) return FALSE;
     if (width <= 0 || height <= 0) return TRUE;
-    CopyPixels(to, x, y, from, srcX, srcY, width, height);
+    CopyPixels(pixels.m_To, x, y, pixels.m_From, srcX, srcY, width, height);
     dest->Touch(x, y, width, height);
     return TRUE;
 }
@@ -286,10 +314,10 @@ BOOL StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceH
     CDeviceContext* dest = FindDC(destHandle);
     CDeviceContext* source = FindDC(sourceHandle);
     if (dest == nullptr || source == nullptr || rop != SRCCOPY) return FALSE;
-    PixelView to, from;
-    if (!dest->GetPixels(&to) || !source->GetPixels(&from)) return FALSE;
+    CPixelsPair pixels(dest, source);
+    if (!pixels.Ok()) return FALSE;
     if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return TRUE;
-    StretchPixels(to, x, y, width, height, from, srcX, srcY, srcWidth, srcHeight);
+    StretchPixels(pixels.m_To, x, y, width, height, pixels.m_From, srcX, srcY, srcWidth, srcHeight);
     dest->Touch(x, y, width, height);
     return TRUE;
 }
@@ -303,8 +331,10 @@ int SetDIBitsToDevice(HDC handle, int x, int y, DWORD width, DWORD height, int s
         return 0;
     std::lock_guard lock(GdiLock());
     CDeviceContext* dc = FindDC(handle);
-    PixelView to;
-    if (dc == nullptr || !dc->GetPixels(&to)) return 0;
+    if (dc == nullptr) return 0;
+    CPixelsPair pixels(dc, nullptr);
+    if (!pixels.Ok()) return 0;
+    const PixelView& to = pixels.m_To;
     // The lines given are scan lines startScan.. of a bottom-up picture h.biHeight rows high.
     const long long first = startScan, count = std::min<long long>(lines, h.biHeight - static_cast<long long>(startScan));
     if (count <= 0) return 0;
@@ -340,10 +370,10 @@ void FailBitBlt(int skip, int n)
 int GetLiveGdiObjects()
 {
     std::lock_guard lock(GdiLock());
-    int windowDCs = 0;
+    int screen = 0;  // the screen DC lives for the whole run
     for (const void* dc : LiveDCs())
-        if (static_cast<const CDeviceContext*>(dc)->m_Kind == DCKind::Screen) ++windowDCs;
-    return static_cast<int>(LiveObjects().size() + LiveDCs().size()) - windowDCs;
+        if (static_cast<const CDeviceContext*>(dc)->m_Kind == DCKind::Screen) ++screen;
+    return static_cast<int>(LiveObjects().size() + LiveDCs().size()) - screen;
 }
 
 }  // namespace platform::test

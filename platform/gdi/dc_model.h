@@ -44,8 +44,10 @@ struct CDeviceContext {
     RECT m_Touched{0, 0, 0, 0};
     bool m_Painting = false;  // made by BeginPaint
 
-    // The pixels drawing goes to; the screen DC has none (drawing into it goes nowhere).
+    // The pixels drawing goes to; the screen DC has none (drawing into it goes nowhere). A window
+    // DC's framebuffer stays locked until ReleasePixels.
     bool GetPixels(PixelView* view);
+    void ReleasePixels();
     // Grows the touched rectangle, which a window DC presents when released.
     void Touch(int x, int y, int w, int h);
 };
@@ -57,8 +59,23 @@ CDeviceContext* FindDC(HDC handle);
 HDC RegisterDC(CDeviceContext* dc);
 void DestroyDC(CDeviceContext* dc);
 
-// A window DC's view of its window's framebuffer at this moment (window_dc.cpp).
-bool WindowDCPixels(CDeviceContext* dc, PixelView* view);
+// A window DC's view of its window's framebuffer, locked (window_dc.cpp).
+bool LockWindowDCPixels(CDeviceContext* dc, PixelView* view);
+void UnlockWindowDCPixels(CDeviceContext* dc);
+
+// Both DCs' pixels for one drawing call, released at the end of the scope.
+class CPixelsPair {
+public:
+    CPixelsPair(CDeviceContext* dest, CDeviceContext* source);
+    ~CPixelsPair();
+    bool Ok() const { return m_Ok; }
+    PixelView m_To, m_From;
+
+private:
+    CDeviceContext* m_Dest;
+    CDeviceContext* m_Source;
+    bool m_DestLocked = false, m_SourceLocked = false, m_Ok = false;
+};
 
 }  // namespace platform::gdi
 

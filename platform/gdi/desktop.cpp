@@ -1,28 +1,16 @@
-// The desktop's depth and the device capabilities GDI reports.
+// The device capabilities GDI reports: the display layer's current mode (its depth is the
+// desktop's, or that of a mode set with ChangeDisplaySettingsA).
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 #include "platform/gdi/dc_model.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/display.h"
+#include "platform/user/window.h"
 
 namespace {
 
-// The desktop's own depth: ZANTORIE_DESKTOP_BPP (15, 16, 24 or 32), else 32.
-int SettingBpp()
-{
-    static const int bpp = [] {
-        const char* v = std::getenv("ZANTORIE_DESKTOP_BPP");
-        if (v == nullptr) return 32;
-        const int n = std::atoi(v);
-        return (n == 15 || n == 16 || n == 24 || n == 32) ? n : 32;
-    }();
-    return bpp;
-}
-
 std::atomic<int> s_TestBpp{0};
-std::atomic<int> s_ModeBpp{0};
 
 }  // namespace
 
@@ -30,18 +18,19 @@ namespace platform {
 
 int GetDesktopBpp()
 {
-    if (const int mode = s_ModeBpp.load()) return mode;
+    // A display mode in force wins over the tests' desktop, as it wins over the real one.
+    if (platform::IsDisplayModeChanged()) return platform::GetDisplayBitsPerPixel();
     if (const int test = s_TestBpp.load()) return test;
-    return SettingBpp();
+    return platform::GetDisplayBitsPerPixel();
 }
-
-void SetDisplayModeBpp(int bpp) { s_ModeBpp = (bpp == 15 || bpp == 16 || bpp == 24 || bpp == 32) ? bpp : 0; }
 
 }  // namespace platform
 
 namespace platform::gdi {
 
 PixelFormat DesktopFormat() { return FormatOfDepth(platform::GetDesktopBpp()); }
+
+SIZE DesktopSize() { return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 }  // namespace platform::gdi
 
@@ -62,7 +51,7 @@ int GetDeviceCaps(HDC dc, int index)
     case PLANES: return 1;
     case HORZRES: return platform::gdi::DesktopSize().cx;
     case VERTRES: return platform::gdi::DesktopSize().cy;
-    case VREFRESH: return 60;
+    case VREFRESH: return platform::GetDisplayRefreshRate();
     default: return 0;
     }
 }

@@ -7,10 +7,10 @@
 // (negative height) or bottom-up. Conversions between formats follow the system's colour rules:
 // widening leaves the low bits 0, narrowing truncates.
 //
-// The desktop reports 32 bits per pixel unless ZANTORIE_DESKTOP_BPP=15|16|24|32 says otherwise (a
-// 15-bit desktop is RGB555 in 16-bit words); a display mode change records the depth it asked for
-// and reports it until the mode is restored. A window DC draws into the window's 32-bit framebuffer
-// and presents what was touched when it is released.
+// The desktop's depth is the display layer's (platform/user/display.h): 32 bits per pixel unless
+// ZANTORIE_DESKTOP_BPP=15|16|24|32 says otherwise (a 15-bit desktop is RGB555 in 16-bit words), or
+// the depth of a mode set with ChangeDisplaySettingsA. A window DC draws into the window's 32-bit
+// framebuffer (platform/user/framebuffer.h) and presents what was touched when it is released.
 #pragma once
 
 #include "platform/types.h"
@@ -111,20 +111,18 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int srcX,
                       const void* bits, const BITMAPINFO* info, UINT usage);
 
 // BITSPIXEL answers the desktop depth (15 for an RGB555 desktop), PLANES 1, HORZRES/VERTRES the
-// desktop size, VREFRESH 60. A memory DC answers those of the screen, as in Windows.
+// screen size, VREFRESH the refresh rate. A memory DC answers those of the screen, as in Windows.
 int GetDeviceCaps(HDC dc, int index);
 
 namespace platform {
 
-// The depth GetDeviceCaps(BITSPIXEL) answers: the recorded display mode's, else the desktop's.
+// The depth GetDeviceCaps(BITSPIXEL) answers.
 int GetDesktopBpp();
-// Records the depth of a display mode change (15, 16, 24, 32); 0 goes back to the desktop's own.
-void SetDisplayModeBpp(int bpp);
 
 }  // namespace platform
 
 namespace platform::test {
-// Overrides the desktop's own depth (0 = back to ZANTORIE_DESKTOP_BPP or 32); any value, 8
+// Overrides the depth GetDeviceCaps reports (0 = the display layer's again); any value, 8
 // included, so that tests can show what an unsupported desktop does.
 void SetDesktopBpp(int bpp);
 // The next n calls of BitBlt fail (after the first `skip` that succeed); 0 ends it.

@@ -42,9 +42,15 @@ void FillPixels(const PixelView& dst, int x, int y, int w, int h, DWORD rgb);
 // A device context drawing into pixels the caller owns; they must outlive it. Released with DeleteDC.
 HDC CreatePixelDC(const PixelView& view);
 
-// The pixels a DC draws into: a memory DC's selected bitmap, a pixel DC's view, nothing for the
-// screen DC. False for a bad handle.
-bool GetDCPixels(HDC dc, PixelView* view);
+// The pixels a DC draws into: a memory DC's selected bitmap, a pixel DC's view, a window DC's
+// framebuffer (locked until UnlockDCPixels), nothing for the screen DC. False for a bad handle.
+bool LockDCPixels(HDC dc, PixelView* view);
+void UnlockDCPixels(HDC dc);
+
+// Marks a rectangle of a window DC as drawn, so that releasing the DC presents it.
+void TouchDC(HDC dc, int x, int y, int w, int h);
+// The window's client area in screen coordinates; false for an unknown window.
+bool GetClientScreenRect(HWND window, RECT* rect);
 
 // The desktop's own format (the display mode aside) and the reported one.
 PixelFormat DesktopFormat();

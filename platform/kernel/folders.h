@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -61,6 +62,27 @@ size_t LastPathSeparator(const std::string& path);
 
 // Creates the save folder with its parents (mode 0700) when missing.
 bool EnsureSaveFolder();
+
+// Game data names paths (scripts, tables, archive members, saves), and such a name must never
+// reach outside the game's folders. Makes the path full against the current directory (folding
+// "." and "..", never above the root) and answers true when it lies inside the data folder (its
+// "save" subfolder, which is the save folder, included) or on the CD-ROM drive while it exists;
+// absolute names elsewhere, other drives and network paths answer false. fullPath receives the
+// folded full path.
+bool ConfineGameDataPath(LPCSTR path, std::string& fullPath);
+// True when the full internal path is the folder or lies below it, compared as the layer compares
+// names (either separator, ASCII case folding, double-byte characters as they are).
+bool IsPathInsideFolder(const std::string& fullPath, const std::string& folder);
+
+// Names are matched case-insensitively through cached listings of host folders. A listing is
+// checked against its folder's identity and change times at each use and read again when they
+// differ (or when the folder changed too recently for its time stamp to tell); the calls of this
+// folder that create, rename or remove an entry also drop the listing of the entry's folder at
+// once. ForgetFolderListing takes the host path of the entry.
+void ForgetFolderListing(const std::string& hostEntryPath);
+// The entries of a host folder (UTF-8 names, sorted, without "." and ".."), from the cache. False
+// when it cannot be read.
+bool ListHostFolder(const std::string& hostFolder, std::vector<std::string>& names);
 
 // Host folders: the per-user ones from the environment (XDG) with their usual defaults, $TMPDIR
 // (else /tmp), and /opt as the folder where programs are installed.

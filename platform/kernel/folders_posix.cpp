@@ -1,15 +1,20 @@
 #include "platform/kernel/folders.h"
 
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/codepage.h"
@@ -271,19 +276,153 @@ FolderState& State()
 
 enum class Area { Host, Save, CdRom };
 
-// The host path of the components below a host folder, each converted to UTF-8. Names are used as
-// given: this is the one place where a name that is not found exactly is to be matched
-// case-insensitively against the folder's (cached) listing, since game data made on Windows has
-// mixed case.
+// ASCII folding of a UTF-8 name. Every byte of a multibyte UTF-8 character is 0x80 or above, so
+// this folds exactly the ASCII letters of the name, as the game's double-byte folding does.
+std::string FoldUtf8(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded) c = FoldAscii(c);
+    return folded;
+}
+
+std::int64_t Nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// A listing is trusted again only when its folder's change time lies this far before the moment
+// it was read: time stamps come from a coarse clock, so a change in the same tick as the read
+// would keep the old time.
+constexpr std::int64_t kRacyListingNanoseconds = 100'000'000;
+// More folders than this and the cache starts over (game data has a few dozen).
+constexpr size_t kMaxCachedListings = 1024;
+
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool racy = false;
+    std::vector<std::string> names;                           // sorted
+    std::unordered_map<std::string, std::string> byFolded;   // folded name -> first such name
+
+    bool Matches(const struct stat& st) const
+    {
+        return !racy && device == st.st_dev && inode == st.st_ino && modified == Nanoseconds(st.st_mtim) &&
+               changed == Nanoseconds(st.st_ctim);
+    }
+};
+
+class ListingCache {
+public:
+    static ListingCache& Get()
+    {
+        static ListingCache* const cache = new ListingCache;  // used by exit-time code too
+        return *cache;
+    }
+
+    std::shared_ptr<const Listing> Find(const std::string& folder)
+    {
+        struct stat st {};
+        if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            auto it = m_Listings.find(folder);
+            if (it != m_Listings.end() && it->second->Matches(st)) return it->second;
+        }
+        std::shared_ptr<Listing> listing = Read(folder, st);
+        if (!listing) return nullptr;
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_Listings.size() >= kMaxCachedListings) m_Listings.clear();
+        m_Listings[folder] = listing;
+        return listing;
+    }
+
+    void Forget(const std::string& folder)
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Listings.erase(folder);
+    }
+
+private:
+    static std::shared_ptr<Listing> Read(const std::string& folder, const struct stat& st)
+    {
+        DIR* dir = opendir(folder.c_str());
+        if (dir == nullptr) return nullptr;
+        auto listing = std::make_shared<Listing>();
+        listing->device = st.st_dev;
+        listing->inode = st.st_ino;
+        listing->modified = Nanoseconds(st.st_mtim);
+        listing->changed = Nanoseconds(st.st_ctim);
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const std::int64_t newest = std::max(listing->modified, listing->changed);
+        listing->racy = Nanoseconds(now) - newest < kRacyListingNanoseconds;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            listing->names.emplace_back(name);
+        }
+        closedir(dir);
+        std::sort(listing->names.begin(), listing->names.end());
+        for (const std::string& name : listing->names) listing->byFolded.emplace(FoldUtf8(name), name);
+        return listing;
+    }
+
+    std::mutex m_Lock;
+    std::unordered_map<std::string, std::shared_ptr<const Listing>> m_Listings;
+};
+
+std::string HostParent(const std::string& host)
+{
+    const size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return host.substr(0, slash);
+}
+
+std::string JoinBelow(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool Exists(const std::string& host)
+{
+    struct stat st {};
+    return lstat(host.c_str(), &st) == 0;
+}
+
+// The host path of the components below a host folder, each converted to UTF-8. Game data made on
+// Windows has mixed case, so a name that is not found exactly is looked up, case-insensitively,
+// in the cached listing of its folder; from the first name found neither way on, the rest is
+// taken as given (it names something that does not exist yet, or not at all).
 bool ResolveBelow(const std::string& base, const Components& parts, std::string& host)
 {
-    host = base == "/" ? std::string() : base;
+    std::vector<std::string> names;
+    names.reserve(parts.size());
     for (const std::string& part : parts) {
         std::string name;
         if (!CodePageToUtf8(part, name)) return false;
-        host += "/" + name;
+        names.push_back(std::move(name));
     }
-    if (host.empty()) host = "/";
+    // The common case: everything is there as named. Then find the deepest folder that is.
+    std::vector<std::string> prefixes(names.size() + 1);
+    prefixes[0] = base;
+    for (size_t i = 0; i < names.size(); ++i) prefixes[i + 1] = JoinBelow(prefixes[i], names[i]);
+    size_t exact = names.size();
+    while (exact > 0 && !Exists(prefixes[exact])) --exact;
+    std::string current = prefixes[exact];
+    size_t i = exact;
+    for (; i < names.size(); ++i) {
+        const std::string candidate = JoinBelow(current, names[i]);
+        if (i > exact && Exists(candidate)) {
+            current = candidate;
+            continue;
+        }
+        const std::shared_ptr<const Listing> listing = ListingCache::Get().Find(current);
+        if (!listing) break;
+        auto it = listing->byFolded.find(FoldUtf8(names[i]));
+        if (it == listing->byFolded.end()) break;
+        current = JoinBelow(current, it->second);
+    }
+    for (; i < names.size(); ++i) current = JoinBelow(current, names[i]);
+    host = std::move(current);
     return true;
 }
 
@@ -318,20 +457,26 @@ bool MapToHost(LPCSTR windowsPath, std::string& hostPath, Area* area)
     const char drive = FoldAscii(full.root[0]);
     if (drive == 'z') {
         base = "/";
-        // The data folder's "save" subfolder, in any case, is the save folder.
         std::string dataWindows;
         WinPath dataPath;
         if (HostToDriveZ(data, dataWindows) && ParseAbsolute(dataWindows, dataPath) &&
-            parts.size() > dataPath.parts.size() &&
-            EqualNoCase(parts[dataPath.parts.size()], "save")) {
+            parts.size() >= dataPath.parts.size()) {
             bool inside = true;
             for (size_t i = 0; i < dataPath.parts.size() && inside; ++i) {
                 inside = EqualNoCase(parts[i], dataPath.parts[i]);
             }
             if (inside) {
-                base = save;
-                parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(dataPath.parts.size() + 1));
-                where = Area::Save;
+                // The data folder's "save" subfolder, in any case, is the save folder. Names below
+                // the data folder are resolved from it, which saves looking at its ancestors.
+                const auto below = parts.begin() + static_cast<std::ptrdiff_t>(dataPath.parts.size());
+                if (parts.size() > dataPath.parts.size() && EqualNoCase(*below, "save")) {
+                    base = save;
+                    parts.erase(parts.begin(), below + 1);
+                    where = Area::Save;
+                } else {
+                    base = data;
+                    parts.erase(parts.begin(), below);
+                }
             }
         }
     } else if (drive == FoldAscii(kCdRomDrive) && !cdrom.empty()) {
@@ -558,6 +703,42 @@ bool EnsureSaveFolder()
     return stat(save.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsPathInsideFolder(const std::string& fullPath, const std::string& folder)
+{
+    WinPath path, root;
+    if (!ParseAbsolute(fullPath, path) || !ParseAbsolute(folder, root)) return false;
+    if (path.unc != root.unc || !EqualNoCase(path.root, root.root) || path.parts.size() < root.parts.size()) return false;
+    for (size_t i = 0; i < root.parts.size(); ++i) {
+        if (!EqualNoCase(path.parts[i], root.parts[i])) return false;
+    }
+    return true;
+}
+
+bool ConfineGameDataPath(LPCSTR path, std::string& fullPath)
+{
+    std::string full;
+    if (path == nullptr || !GetFullWindowsPath(path, full)) return false;
+    fullPath = full;
+    if (IsPathInsideFolder(full, GetDataFolderWindowsPath())) return true;
+    if (!HasCdRomDrive()) return false;
+    return IsPathInsideFolder(full, std::string(1, kCdRomDrive) + ":\\");
+}
+
+void ForgetFolderListing(const std::string& hostEntryPath)
+{
+    const std::string entry = NormalizeHost(hostEntryPath);
+    ListingCache::Get().Forget(HostParent(entry));
+    ListingCache::Get().Forget(entry);
+}
+
+bool ListHostFolder(const std::string& hostFolder, std::vector<std::string>& names)
+{
+    const std::shared_ptr<const Listing> listing = ListingCache::Get().Find(NormalizeHost(hostFolder));
+    if (!listing) return false;
+    names = listing->names;
+    return true;
+}
+
 }  // namespace platform
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
@@ -622,6 +803,7 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES)
         SetLastError(platform::ErrorFromErrno(errno));
         return FALSE;
     }
+    platform::ForgetFolderListing(host);
     return TRUE;
 }
 

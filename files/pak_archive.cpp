@@ -1,0 +1,233 @@
+#include "files/pak_archive.h"
+
+#include <chrono>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "files/archive_walk.h"
+#include "files/disk_file.h"
+#include "files/file_find.h"
+#include "files/pak_format.h"
+#include "platform/kernel/file.h"
+#include "platform/kernel/folders.h"
+#include "platform/kernel/error.h"
+#include "platform/kernel/memory.h"
+#include "runtime/lock.h"
+#include "runtime/path.h"
+#include "runtime/text.h"
+
+namespace {
+
+// A directory is trusted for reuse only when the archive was last written this long before it was
+// read: file times come from a coarse clock, so a rewrite within the same tick keeps its time.
+constexpr ULONGLONG kSettledAge = 100 * 10000;  // 100 ms in 100-nanosecond units
+constexpr size_t kMaxCachedArchives = 64;
+
+ULONGLONG FileTimeValue(const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+ULONGLONG NowAsFileTime()
+{
+    using namespace std::chrono;
+    constexpr ULONGLONG kEpochDifference = 116444736000000000ULL;
+    const auto ticks = duration_cast<duration<long long, std::ratio<1, 10000000>>>(system_clock::now().time_since_epoch());
+    return static_cast<ULONGLONG>(ticks.count()) + kEpochDifference;
+}
+
+struct ArchiveIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    DWORD sizeHigh = 0;
+    DWORD sizeLow = 0;
+    ULONGLONG lastWrite = 0;
+
+    bool operator==(const ArchiveIdentity&) const = default;
+};
+
+bool IdentityOf(CDiskFile& file, ArchiveIdentity& identity)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file.GetFileHandle().GetHandle(), &info)) return false;
+    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
+                info.nFileSizeHigh,       info.nFileSizeLow,    FileTimeValue(info.ftLastWriteTime)};
+    return true;
+}
+
+// A parsed directory: the entries in chain order and, by lower-cased name, the first of each.
+struct PakDirectory {
+    std::vector<CPakEntry> entries;
+    std::unordered_map<std::string, size_t> byName;
+
+    const CPakEntry* Find(const std::string& want, const std::string& wantSlash) const
+    {
+        auto a = byName.find(want);
+        auto b = byName.find(wantSlash);
+        size_t best = entries.size();
+        if (a != byName.end()) best = a->second;
+        if (b != byName.end() && b->second < best) best = b->second;
+        return best < entries.size() ? &entries[best] : nullptr;
+    }
+};
+
+class CPakDirectoryCache {
+public:
+    // The directory of an open archive whose header gave its size; null when it cannot be read.
+    std::shared_ptr<const PakDirectory> Get(const std::string& archive, CDiskFile& file, DWORD directorySize)
+    {
+        const std::string key = ToLower(archive);
+        ArchiveIdentity identity;
+        const bool known = IdentityOf(file, identity);
+        if (known) {
+            CCriticalLock lock(&m_Lock);
+            auto it = m_Directories.find(key);
+            if (it != m_Directories.end() && it->second.identity == identity) return it->second.directory;
+        }
+        std::vector<BYTE> bytes(directorySize);
+        if (directorySize > 0 && file.Read(bytes.data(), directorySize, 1) != 1) return nullptr;
+        auto directory = std::make_shared<PakDirectory>();
+        ParsePakDirectory(bytes.data(), directorySize, directory->entries);  // damage keeps what came before it
+        for (size_t i = 0; i < directory->entries.size(); ++i) {
+            directory->byName.emplace(ToLower(directory->entries[i].name), i);
+        }
+        if (known && NowAsFileTime() > identity.lastWrite + kSettledAge) {
+            CCriticalLock lock(&m_Lock);
+            if (m_Directories.size() >= kMaxCachedArchives) m_Directories.clear();
+            m_Directories[key] = Cached{identity, directory};
+        }
+        return directory;
+    }
+
+private:
+    struct Cached {
+        ArchiveIdentity identity;
+        std::shared_ptr<const PakDirectory> directory;
+    };
+    CCriticalSection m_Lock;
+    std::unordered_map<std::string, Cached> m_Directories;
+};
+
+// Reads the 14-byte header of an open archive; PakKind::None when short or foreign.
+PakKind ReadHeader(CDiskFile& file, DWORD& number)
+{
+    BYTE header[kPakHeaderSize];
+    if (file.Read(header, kPakHeaderSize, 1) != 1) return PakKind::None;
+    return ParsePakHeader(header, number);
+}
+
+bool SeekFromStart(CDiskFile& file, DWORD offset)
+{
+    LONG high = 0;  // offsets of 2 GiB and more stay positive
+    return SetFilePointer(file.GetFileHandle().GetHandle(), static_cast<LONG>(offset), &high, FILE_BEGIN) !=
+               INVALID_SET_FILE_POINTER ||
+           GetLastError() == ERROR_SUCCESS;
+}
+
+// Reads a member's block at its place and unpacks it into the CZipBuffer; false on any failure.
+bool ReadMember(CDiskFile& file, DWORD fileSize, const CPakEntry& entry, CZipBuffer& zip)
+{
+    if (static_cast<ULONGLONG>(entry.offset) + entry.size > fileSize) return false;
+    if (!SeekFromStart(file, entry.offset)) return false;
+    auto* block = static_cast<BYTE*>(GlobalAlloc(GMEM_NOCOMPACT, static_cast<SIZE_T>(entry.size) + 8));
+    if (block == nullptr) return false;
+    const bool ok = file.Read(block, entry.size, 1) == 1 && zip.SetDecompressSource(block, entry.size) && zip.Decompress();
+    GlobalFree(block);
+    return ok;
+}
+
+// The archive name and the lower-cased file name of a request for a single-file archive.
+bool SingleArchiveOf(const std::string& path, std::string& archive, std::string& fileLower)
+{
+    std::string full;
+    if (!platform::ConfineGameDataPath(path.c_str(), full)) return false;
+    std::string folder, file;
+    SplitPath(full, folder, file);
+    fileLower = ToLower(file);
+    archive = PakSingleArchiveName(full);
+    return true;
+}
+
+// Opens a single-file archive and reads its stored entry; false when it is not one or damaged.
+bool OpenSingle(const std::string& archive, CDiskFile& file, CPakEntry& entry)
+{
+    if (file.Open(archive) != 1) return false;
+    DWORD nameLength = 0;
+    if (ReadHeader(file, nameLength) != PakKind::Single || nameLength > kPakNameBufferSize) return false;
+    std::vector<BYTE> rest(nameLength + 8);
+    if (file.Read(rest.data(), static_cast<DWORD>(rest.size()), 1) != 1) return false;
+    return ParsePakSingleEntry(rest.data(), static_cast<DWORD>(rest.size()), nameLength, entry);
+}
+
+}  // namespace
+
+bool FindPakArchive(const std::string& path, std::string& archive, std::string& member)
+{
+    return FindEnclosingArchive(path, ".pak", archive, member);
+}
+
+bool IsInPakArchive(const std::string& path)
+{
+    std::string archive, member;
+    return FindPakArchive(path, archive, member);
+}
+
+bool IsPakSingleFile(const std::string& path)
+{
+    std::string archive, fileLower;
+    if (!SingleArchiveOf(path, archive, fileLower)) return false;
+    CFileFind find;
+    if (!find.Find(archive)) return false;
+    find.Close();
+    CDiskFile file;
+    CPakEntry entry;
+    return OpenSingle(archive, file, entry) && ToLower(entry.name) == fileLower;
+}
+
+CZipArchiveFile::~CZipArchiveFile() { Close(); }
+
+int CZipArchiveFile::_Load(const std::string& path)
+{
+    std::string archive, member;
+    if (!FindPakArchive(path, archive, member)) return 0;
+    CDiskFile file;
+    if (file.Open(archive) != 1) return 0;
+    const std::string want = ToLower(RemoveDoubleBackslash(ToBackslash(member)));
+    const std::string wantSlash = ToSlash(want);
+    DWORD directorySize = 0;
+    if (ReadHeader(file, directorySize) != PakKind::Multi) return 0;
+    const DWORD fileSize = file.GetSize();
+    if (fileSize == 0xFFFFFFFF || directorySize > fileSize - kPakHeaderSize) return -1;  // damaged
+
+    const std::shared_ptr<const PakDirectory> directory =
+        CLazySingleton<CPakDirectoryCache>::GetInstance()->Get(archive, file, directorySize);
+    if (!directory) return 0;
+    const CPakEntry* entry = directory->Find(want, wantSlash);
+    if (entry == nullptr) return -1;
+    if (!ReadMember(file, fileSize, *entry, m_Zip)) {
+        Close();
+        return -1;
+    }
+    _SetBlock(m_Zip.GetDecompressedData(), m_Zip.GetDecompressedSize());
+    return 1;
+}
+
+void CZipArchiveFile::_Unload() { m_Zip.FreeDecompressed(); }
+
+CZipSingleFile::~CZipSingleFile() { Close(); }
+
+int CZipSingleFile::_Load(const std::string& path)
+{
+    std::string archive, fileLower;
+    if (!SingleArchiveOf(path, archive, fileLower)) return 0;
+    CDiskFile file;
+    CPakEntry entry;
+    if (!OpenSingle(archive, file, entry) || ToLower(entry.name) != fileLower) return 0;
+    if (!ReadMember(file, file.GetSize(), entry, m_Zip)) {
+        Close();
+        return 0;
+    }
+    _SetBlock(m_Zip.GetDecompressedData(), m_Zip.GetDecompressedSize());
+    return 1;
+}
+
+void CZipSingleFile::_Unload() { m_Zip.FreeDecompressed(); }

@@ -1,0 +1,61 @@
+// The client framebuffer of a top-level window: what the window shows, one 32-bit pixel
+// 0x00RRGGBB per client pixel (the fourth byte carries nothing), rows top-down. The window's device
+// context draws into it (converting from its source's format) and presents the rectangles it
+// touched; the window system presents it again by itself when the desktop exposes the window.
+//
+// Presentation copies the touched rectangles to the SDL window: at once when called on the thread
+// that runs SDL video, else at that thread's next PeekMessageA. In full screen the picture is scaled
+// to the desktop, keeping its shape, with black bars at the sides or above and below.
+//
+// The framebuffer keeps the client size: a change of the client size keeps the pixels that still
+// fit (top-left) and clears the rest to black. It starts black.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace platform {
+
+struct WindowFramebuffer {
+    std::uint32_t* pixels = nullptr;  // row y starts at (char*)pixels + y * pitch
+    int width = 0;
+    int height = 0;
+    int pitch = 0;  // bytes per row (width * 4)
+};
+
+// Locks the window's framebuffer and describes it: the pixels stay valid and the size stays until
+// UnlockWindowFramebuffer. The lock is re-entrant on one thread; the window system takes it to
+// present and to resize. False (nothing locked) for a handle that names no top-level window.
+bool LockWindowFramebuffer(HWND window, WindowFramebuffer* framebuffer);
+void UnlockWindowFramebuffer(HWND window);
+
+// Marks the rectangle (client coordinates; clipped to the client area) touched and presents it.
+// False for a handle that names no top-level window; true for an empty rectangle (nothing to do).
+bool PresentWindowRect(HWND window, const RECT& rect);
+bool PresentWindow(HWND window);  // the whole client area
+
+// The scoped form of the lock.
+class ScopedWindowFramebuffer {
+public:
+    explicit ScopedWindowFramebuffer(HWND window) : m_Window(window), m_Locked(LockWindowFramebuffer(window, &m_Framebuffer)) {}
+    ~ScopedWindowFramebuffer()
+    {
+        if (m_Locked) UnlockWindowFramebuffer(m_Window);
+    }
+    bool IsLocked() const { return m_Locked; }
+    const WindowFramebuffer& Get() const { return m_Framebuffer; }
+
+    ScopedWindowFramebuffer(const ScopedWindowFramebuffer&) = delete;
+    ScopedWindowFramebuffer& operator=(const ScopedWindowFramebuffer&) = delete;
+
+private:
+    HWND m_Window;
+    WindowFramebuffer m_Framebuffer;
+    bool m_Locked;
+};
+
+// Writes the window's framebuffer as a 24-bit BMP file at a host path; false when it cannot.
+bool SaveWindowFramebufferBmp(HWND window, const char* hostPath);
+
+}  // namespace platform

@@ -1,0 +1,307 @@
+#include "media/wave_source.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cstring>
+
+#include "files/file.h"
+#include "runtime/path.h"
+#include "runtime/text.h"
+
+// ---- CWaveSource ----
+
+CWaveSource::CWaveSource() = default;
+CWaveSource::~CWaveSource() = default;
+
+bool CWaveSource::Open(const std::string& file)
+{
+    m_Impl.reset();
+    std::string name, extension;
+    SplitFileName(file, name, extension);
+    if (ToLower(extension) == "ogg")
+        m_Impl = std::make_unique<CWaveSourceOgg>();
+    else
+        m_Impl = std::make_unique<CWaveSourceRiff>();
+    if (m_Impl->Open(file)) return true;
+    m_Impl->Close();
+    return false;
+}
+
+void CWaveSource::Close()
+{
+    if (m_Impl) m_Impl->Close();
+}
+
+int CWaveSource::GetLength() { return m_Impl ? m_Impl->GetLength() : 0; }
+double CWaveSource::GetLengthSeconds() { return m_Impl ? m_Impl->GetLengthSeconds() : 0.0; }
+const WAVEFORMATEX* CWaveSource::GetFormat() { return m_Impl ? m_Impl->GetFormat() : nullptr; }
+int CWaveSource::GetPosition() { return m_Impl ? m_Impl->GetPosition() : 0; }
+bool CWaveSource::SetPosition(int milliseconds) { return m_Impl && m_Impl->SetPosition(milliseconds); }
+int CWaveSource::GetType() { return m_Impl ? m_Impl->GetType() : 0; }
+
+DWORD CWaveSource::Read(void* buffer, DWORD bytes, bool loop, bool* ended)
+{
+    if (!m_Impl) {
+        if (ended) *ended = false;
+        return 0;
+    }
+    return m_Impl->Read(buffer, bytes, loop, ended);
+}
+
+// ---- CWaveSourceRiff ----
+
+CWaveSourceRiff::CWaveSourceRiff() = default;
+CWaveSourceRiff::~CWaveSourceRiff() { Close(); }
+
+bool CWaveSourceRiff::Open(const std::string& file)
+{
+    Close();
+    m_File = std::make_unique<CFile>();
+    char magic[4] = {};
+    if (!m_File->Load(file) || m_File->Read(magic, 1, 4) != 4 || std::memcmp(magic, "RIFF", 4) != 0) {
+        Close();
+        return false;
+    }
+    WAVEFORMATEX format{};
+    if (!m_File->Seek(20, 0) || m_File->Read(&format, 1, 16) != 16) {
+        Close();
+        return false;
+    }
+    format.cbSize = 0;
+    m_Format = format;
+    _FindDataChunk();  // without data the source closes itself: length 0, no format
+    return true;
+}
+
+bool CWaveSourceRiff::_FindDataChunk()
+{
+    if (!m_File) return false;
+    const DWORD size = m_File->GetSize();
+    if (size >= 40 && m_File->Seek(36, 0)) {
+        for (DWORD remaining = size - 36; remaining > 4;) {
+            char word[4];
+            if (m_File->Read(word, 1, 4) != 4) break;
+            remaining -= 4;
+            if (std::memcmp(word, "data", 4) != 0) continue;
+            DWORD dataSize = 0;
+            if (m_File->Read(&dataSize, 1, 4) != 4) break;
+            m_DataStart = m_File->Tell();
+            // A truncated file promises more data than it holds: only what is there is played.
+            m_DataSize = dataSize <= size - m_DataStart ? dataSize : size - m_DataStart;
+            return true;
+        }
+    }
+    Close();
+    return false;
+}
+
+void CWaveSourceRiff::Close()
+{
+    m_Format = WAVEFORMATEX{};
+    m_DataSize = 0;
+    m_DataStart = 0;
+    if (m_File) m_File->Close();
+    m_File.reset();
+}
+
+int CWaveSourceRiff::GetLength()
+{
+    if (m_Format.nAvgBytesPerSec == 0) return 0;
+    return static_cast<int>(static_cast<std::uint64_t>(m_DataSize) * 1000 / m_Format.nAvgBytesPerSec);
+}
+
+double CWaveSourceRiff::GetLengthSeconds() { return GetLength() / 1000.0; }
+
+const WAVEFORMATEX* CWaveSourceRiff::GetFormat() { return m_File ? &m_Format : nullptr; }
+
+int CWaveSourceRiff::GetPosition()
+{
+    if (!m_File || m_Format.nAvgBytesPerSec == 0) return 0;
+    const DWORD position = m_File->Tell();
+    if (position < m_DataStart) return 0;
+    return static_cast<int>(static_cast<std::uint64_t>(position - m_DataStart) * 1000 / m_Format.nAvgBytesPerSec);
+}
+
+bool CWaveSourceRiff::SetPosition(int milliseconds)
+{
+    if (!m_File || !m_File->Seek(static_cast<LONG>(m_DataStart), 0)) return false;
+    if (m_Format.nAvgBytesPerSec == 0 || milliseconds <= 0) return true;
+    DWORD offset = static_cast<DWORD>(static_cast<std::uint64_t>(milliseconds) * m_Format.nAvgBytesPerSec / 1000);
+    // Whole frames only: an odd offset would be heard as noise or with the channels swapped.
+    if (m_Format.nBlockAlign > 1) offset -= offset % m_Format.nBlockAlign;
+    if (offset > m_DataSize) offset = m_DataSize - (m_Format.nBlockAlign > 1 ? m_DataSize % m_Format.nBlockAlign : 0);
+    return m_File->Seek(static_cast<LONG>(offset), 1);
+}
+
+DWORD CWaveSourceRiff::Read(void* buffer, DWORD bytes, bool loop, bool* ended)
+{
+    bool endedHere = false;
+    DWORD placed = 0;
+    if (buffer != nullptr && bytes > 0 && m_File && m_DataSize > 0) {
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        const DWORD end = m_DataStart + m_DataSize;
+        bool emptyPass = true;  // nothing read since the last wrap: a loop must not spin on no data
+        while (bytes > 0) {
+            DWORD position = m_File->Tell();
+            if (position < m_DataStart || position > end) {
+                m_File->Seek(static_cast<LONG>(m_DataStart), 0);
+                position = m_DataStart;
+            }
+            const DWORD want = position + bytes <= end ? bytes : end - position;
+            const DWORD got = want ? m_File->Read(out + placed, 1, want) : 0;
+            placed += got;
+            bytes -= got;
+            if (got > 0) emptyPass = false;
+            if (bytes == 0) break;
+            // The end of the data, or a short read, which counts as the end.
+            m_File->Seek(static_cast<LONG>(m_DataStart), 0);
+            if (!loop || emptyPass) {
+                endedHere = true;
+                break;
+            }
+            emptyPass = true;
+        }
+    }
+    if (ended) *ended = endedHere;
+    return placed;
+}
+
+// ---- CWaveSourceOgg ----
+
+struct CWaveSourceOgg::Stream {
+    OggVorbis_File file;
+};
+
+namespace {
+
+size_t OggRead(void* buffer, size_t size, size_t count, void* source)
+{
+    return static_cast<CFile*>(source)->Read(buffer, static_cast<DWORD>(size), static_cast<DWORD>(count));
+}
+
+int OggSeek(void* source, ogg_int64_t offset, int origin)
+{
+    if (offset < INT32_MIN || offset > INT32_MAX) return -1;
+    return static_cast<CFile*>(source)->Seek(static_cast<LONG>(offset), origin) ? 0 : -1;
+}
+
+int OggClose(void* source)
+{
+    static_cast<CFile*>(source)->Close();
+    return 0;
+}
+
+long OggTell(void* source) { return static_cast<long>(static_cast<CFile*>(source)->Tell()); }
+
+}  // namespace
+
+CWaveSourceOgg::CWaveSourceOgg() = default;
+CWaveSourceOgg::~CWaveSourceOgg() { Close(); }
+
+bool CWaveSourceOgg::Open(const std::string& file)
+{
+    Close();
+    m_File = std::make_unique<CFile>();
+    if (!m_File->Load(file)) {
+        m_File.reset();
+        return false;
+    }
+    auto stream = std::make_unique<Stream>();
+    const ov_callbacks callbacks{&OggRead, &OggSeek, &OggClose, &OggTell};
+    if (ov_open_callbacks(m_File.get(), &stream->file, nullptr, 0, callbacks) != 0) {
+        m_File.reset();
+        return false;
+    }
+    const vorbis_info* info = ov_info(&stream->file, -1);
+    if (!ov_seekable(&stream->file) || info == nullptr || info->channels <= 0 || info->rate <= 0) {
+        ov_clear(&stream->file);
+        m_File.reset();
+        return false;
+    }
+    m_Stream = std::move(stream);
+    m_Format.wFormatTag = WAVE_FORMAT_PCM;
+    m_Format.nChannels = static_cast<WORD>(info->channels);
+    m_Format.nSamplesPerSec = static_cast<DWORD>(info->rate);
+    m_Format.wBitsPerSample = 16;
+    m_Format.nBlockAlign = static_cast<WORD>(info->channels * 2);
+    m_Format.nAvgBytesPerSec = static_cast<WORD>(info->channels * 2) * static_cast<DWORD>(info->rate);
+    m_Format.cbSize = 0;
+    SetPosition(0);
+    return true;
+}
+
+void CWaveSourceOgg::Close()
+{
+    if (m_Stream) ov_clear(&m_Stream->file);
+    m_Stream.reset();
+    if (m_File) m_File->Close();
+    m_File.reset();
+    m_Format = WAVEFORMATEX{};
+}
+
+int CWaveSourceOgg::GetLength()
+{
+    if (!m_Stream) return 0;
+    const double total = ov_time_total(&m_Stream->file, -1);
+    return total > 0 ? static_cast<int>(total * 1000) : 0;
+}
+
+double CWaveSourceOgg::GetLengthSeconds()
+{
+    if (!m_Stream) return 0.0;
+    const double total = ov_time_total(&m_Stream->file, -1);
+    return total > 0 ? total : 0.0;
+}
+
+const WAVEFORMATEX* CWaveSourceOgg::GetFormat() { return m_Stream ? &m_Format : nullptr; }
+
+int CWaveSourceOgg::GetPosition()
+{
+    if (!m_Stream) return 0;
+    const double position = ov_time_tell(&m_Stream->file);
+    return position > 0 ? static_cast<int>(position * 1000) : 0;
+}
+
+bool CWaveSourceOgg::SetPosition(int milliseconds)
+{
+    if (!m_Stream) return false;
+    // Whole seconds only, as the players expect of this source.
+    const int seconds = milliseconds > 0 ? milliseconds / 1000 : 0;
+    return ov_time_seek(&m_Stream->file, seconds) == 0;
+}
+
+DWORD CWaveSourceOgg::Read(void* buffer, DWORD bytes, bool loop, bool* ended)
+{
+    bool endedHere = false;
+    DWORD placed = 0;
+    if (m_Stream && buffer != nullptr && bytes > 0) {
+        auto* out = static_cast<char*>(buffer);
+        bool rewound = false;  // nothing decoded since seeking back to the start
+        int holes = 0;
+        while (placed < bytes) {
+            int bitstream = 0;
+            const DWORD rest = bytes - placed;
+            const int want = rest > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(rest);
+            const long result = ov_read(&m_Stream->file, out + placed, want, 0, 2, 1, &bitstream);
+            if (result > 0) {
+                placed += static_cast<DWORD>(result);
+                rewound = false;
+                holes = 0;
+            } else if (result == 0) {
+                // A looping read that finds nothing right after going back to the start would
+                // spin for ever: the stream has nothing to give.
+                if (!loop || rewound || !SetPosition(0)) {
+                    endedHere = true;
+                    break;
+                }
+                rewound = true;
+            } else if (++holes > 64) {
+                // Holes are skipped; a stream that gives nothing else is at its end.
+                endedHere = true;
+                break;
+            }
+        }
+    }
+    if (ended) *ended = endedHere;
+    return placed;
+}

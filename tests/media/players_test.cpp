@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "media/wave_sound_ds.h"
+#include "media/wave_sound_player.h"
+#include "tests/media/sound_fixtures.h"
+
+using namespace sound_test;
+
+namespace {
+
+class Players : public SoundDevice {
+protected:
+    CDirectSound* DeviceObject() { return CDirectSoundManager::Find(Window()); }
+
+    static DWORD BufferBytes(CDirectSoundBuffer* buffer)
+    {
+        void *p1 = nullptr, *p2 = nullptr;
+        DWORD s1 = 0, s2 = 0;
+        if (FAILED(buffer->GetInterface()->Lock(0, 0, &p1, &s1, &p2, &s2, DSBLOCK_ENTIREBUFFER))) return 0;
+        buffer->GetInterface()->Unlock(p1, 0, p2, 0);
+        return s1 + s2;
+    }
+
+    // Waits for a stream's thread to have filled the ring and started the buffer.
+    static void WaitStarted(CWaveSoundDSStream& stream)
+    {
+        ASSERT_TRUE(testing_support::WaitUntil([&] {
+            DWORD status = 0;
+            return stream.GetBuffer()->GetStatus(&status) == 1 && (status & DSBSTATUS_PLAYING);
+        }));
+    }
+};
+
+// ---- which player ----
+
+TEST_F(Players, SoundsFrom2000MsOnAreStreamed)
+{
+    struct Case {
+        std::size_t frames;
+        bool streamed;
+    };
+    // 44100 Hz mono 16 bits: 88155 frames are 1999 ms, 88200 are 2000 ms.
+    for (const Case& c : {Case{88155, false}, Case{88200, true}, Case{441, false}}) {
+        CWaveSoundDS sound(DeviceObject());
+        ASSERT_TRUE(sound.Load(WriteWave("len.wav", WaveSpec{}, c.frames, Constant(100))));
+        EXPECT_EQ(dynamic_cast<CWaveSoundDSStream*>(sound.GetPlayer()) != nullptr, c.streamed) << c.frames;
+        EXPECT_EQ(sound.GetLength(), c.streamed ? 2000 : static_cast<int>(c.frames * 1000 / 44100));
+    }
+    CWaveSoundDS empty(DeviceObject());
+    std::vector<std::uint8_t> bytes = WaveBytes(WaveSpec{}, {});
+    std::memcpy(&bytes[36], "nope", 4);
+    EXPECT_FALSE(empty.Load(WriteFile("nodata.wav", bytes))) << "a sound of length 0 is refused";
+    EXPECT_FALSE(empty.IsLoaded());
+    EXPECT_FALSE(empty.Play(false, 0));
+}
+
+// ---- static player ----
+
+TEST_F(Players, AStaticBufferHoldsExactlyTheSoundsLength)
+{
+    CWaveSoundDSStatic player(DeviceObject());
+    ASSERT_TRUE(player.Load(WriteWave("s1500.wav", WaveSpec{44100, 1, 16}, 66150, Constant(2000))));
+    EXPECT_EQ(BufferBytes(player.GetBuffer()), 132300u);
+    EXPECT_EQ(player.GetLength(), 1500);
+    CWaveSoundDSStatic ogg(DeviceObject());
+    ASSERT_TRUE(ogg.Load(WriteOgg("s.ogg", 22050, 2, 22050, Sine(200, 22050))));
+    EXPECT_EQ(BufferBytes(ogg.GetBuffer()), 88200u);
+}
+
+TEST_F(Players, AStaticSoundPlayedOnceStopsAndPlaysAgainFromTheStart)
+{
+    CWaveSoundDSStatic player(DeviceObject());
+    ASSERT_TRUE(player.Load(WriteWave("once.wav", WaveSpec{22050, 1, 8}, 2205, Constant(8000))));
+    ASSERT_TRUE(player.Play(false, 0));
+    EXPECT_TRUE(player.IsPlaying());
+    auto mix = Render(8820);
+    EXPECT_NEAR(static_cast<double>(LoudFrames(mix)), 4410, 2);
+    EXPECT_EQ(mix[2 * 8000], 0) << "8-bit silence after the end";
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.GetPosition(), 100) << "the cursor stays at the end";
+    ASSERT_TRUE(player.Play(false, 0));
+    mix = Render(8820);
+    EXPECT_NEAR(static_cast<double>(LoudFrames(mix)), 4410, 2);
+    EXPECT_EQ(mix[0], (8000 >> 8) * 256);
+}
+
+TEST_F(Players, PauseAndReplayKeepTheCursor)
+{
+    CWaveSoundDSStatic player(DeviceObject());
+    ASSERT_TRUE(player.Load(WriteWave("pause.wav", WaveSpec{44100, 2, 16}, 44100, Constant(3000))));
+    EXPECT_FALSE(player.Replay()) << "nothing paused";
+    ASSERT_TRUE(player.Play(true, 0));
+    Render(4410);
+    ASSERT_TRUE(player.Pause());
+    EXPECT_TRUE(player.IsPause());
+    EXPECT_FALSE(player.Pause()) << "already paused";
+    EXPECT_EQ(player.GetPosition(), 100);
+    EXPECT_EQ(LoudFrames(Render(100)), 0u);
+    ASSERT_TRUE(player.Replay());
+    EXPECT_FALSE(player.IsPause());
+    EXPECT_TRUE(player.IsLoop());
+    Render(4410);
+    EXPECT_EQ(player.GetPosition(), 200);
+    ASSERT_TRUE(player.Stop());
+    EXPECT_EQ(player.GetPosition(), 0);
+}
+
+TEST_F(Players, StaticPositionsAreWholeFrames)
+{
+    // 44100 Hz stereo 16 bits: 3 ms is 529.2 bytes, which would start inside a frame.
+    CWaveSoundDSStatic player(DeviceObject());
+    ASSERT_TRUE(player.Load(WriteWave("pos.wav", WaveSpec{44100, 2, 16}, 44100,
+                                      [](std::size_t i, int c) { return c ? -int(i % 20000) : int(i % 20000); })));
+    ASSERT_TRUE(player.SetPosition(3));
+    DWORD play = 0;
+    ASSERT_TRUE(player.GetBuffer()->GetCurrentPosition(&play, nullptr));
+    EXPECT_EQ(play, 528u);
+    ASSERT_TRUE(player.Play(false, 3));
+    const auto mix = Render(1);
+    EXPECT_EQ(mix[0], 132);
+    EXPECT_EQ(mix[1], -132);
+}
+
+TEST_F(Players, ALostStaticBufferIsRebuiltAndPlaysOn)
+{
+    CWaveSoundDSStatic player(DeviceObject());
+    ASSERT_TRUE(player.Load(WriteWave("lost.wav", WaveSpec{44100, 1, 16}, 44100, Constant(5000))));
+    ASSERT_TRUE(player.SetVolume(-600));
+    ASSERT_TRUE(player.Play(true, 0));
+    Render(22050);
+    platform::test::LoseDirectSoundBuffer(player.GetBuffer()->GetInterface());
+    EXPECT_EQ(LoudFrames(Render(100)), 0u);
+    EXPECT_TRUE(player.IsPlaying()) << "restored on the way";
+    EXPECT_EQ(player.GetVolume(), -600);
+    EXPECT_NEAR(player.GetPosition(), 502, 3);
+    const auto mix = Render(100);
+    EXPECT_NEAR(mix[198], 5000 * 0.5012, 2);
+}
+
+// ---- streaming player ----
+
+TEST_F(Players, AStreamIsPlayingAsSoonAsPlayReturns)
+{
+    CWaveSoundDSStream stream(DeviceObject());
+    ASSERT_TRUE(stream.Load(WriteWave("s.wav", WaveSpec{}, 132300, Constant(4000))));
+    EXPECT_EQ(stream.GetLength(), 3000);
+    ASSERT_TRUE(stream.Play(false, 0));
+    EXPECT_TRUE(stream.IsPlaying());
+    ASSERT_TRUE(stream.Stop());
+    EXPECT_FALSE(stream.IsPlaying());
+}
+
+TEST_F(Players, AStreamPlayedOnceEndsAfterItsData)
+{
+    struct Case {
+        std::size_t frames;  // 44100 Hz mono 16 bits
+        const char* what;
+    };
+    // 2000 ms ends in the first fill's range; with 3500 ms the data end wraps behind the play
+    // cursor when draining begins, which must pass the ring's end first.
+    for (const Case& c : {Case{88200, "2000 ms"}, Case{154350, "3500 ms"}}) {
+        CWaveSoundDSStream stream(DeviceObject());
+        ASSERT_TRUE(stream.Load(WriteWave("once.wav", WaveSpec{}, c.frames, Constant(4000))));
+        ASSERT_TRUE(stream.Play(false, 0));
+        WaitStarted(stream);
+        const auto mix = RenderPaced(c.frames + 88200, [&] { return stream.IsPlaying(); });
+        EXPECT_NEAR(static_cast<double>(LoudFrames(mix)), static_cast<double>(c.frames), 2) << c.what;
+        for (std::size_t i = 0; i < 44100; ++i) ASSERT_EQ(mix[2 * i], 4000) << c.what << " gap at " << i;
+        EXPECT_TRUE(testing_support::WaitUntil([&] { return !stream.IsPlaying(); })) << c.what;
+        EXPECT_EQ(LoudFrames(Render(44100)), 0u);
+    }
+}
+
+TEST_F(Players, ALoopingStreamGoesOnAcrossTheEndWithoutAGap)
+{
+    CWaveSoundDSStream stream(DeviceObject());
+    // 2.2 s of a 100 Hz sine: 220 whole periods, so the loop is seamless.
+    ASSERT_TRUE(stream.Load(WriteWave("loop.wav", WaveSpec{}, 97020, Sine(100, 44100, 20000))));
+    ASSERT_TRUE(stream.Play(true, 0));
+    WaitStarted(stream);
+    const auto mix = RenderPaced(6 * 44100, [&] { return stream.IsPlaying(); });
+    const double maxStep = 20000 * 2 * M_PI * 100 / 44100 + 2;
+    // The write cursor leads the play cursor a little at the start; from there on the sine is whole.
+    std::size_t first = 0;
+    while (first < 4410 && mix[2 * first] == 0 && mix[2 * first + 2] == 0) ++first;
+    for (std::size_t i = first + 1; i < 6 * 44100; ++i) ASSERT_LE(std::abs(mix[2 * i] - mix[2 * i - 2]), maxStep) << i;
+    EXPECT_TRUE(stream.IsPlaying());
+    EXPECT_TRUE(stream.IsLoop());
+}
+
+TEST_F(Players, PauseThenReplayContinuesFromThePausePosition)
+{
+    // The sample value tells the source frame: value = frame / 3 (22050 Hz mono).
+    CWaveSoundDSStream stream(DeviceObject());
+    ASSERT_TRUE(stream.Load(WriteWave("pos.wav", WaveSpec{22050, 1, 16}, 88200, [](std::size_t i, int) { return int(i / 3); })));
+    ASSERT_TRUE(stream.Play(false, 0));
+    WaitStarted(stream);
+    RenderPaced(44100, [&] { return stream.IsPlaying(); });
+    const int before = stream.GetPosition();
+    ASSERT_TRUE(stream.Pause());
+    const int paused = stream.GetPosition();
+    EXPECT_EQ(paused, before);
+    EXPECT_NEAR(paused, 1000, 15);
+    EXPECT_TRUE(stream.IsPause());
+    ASSERT_TRUE(stream.Replay());
+    WaitStarted(stream);
+    const auto mix = RenderPaced(4410, [&] { return stream.IsPlaying(); });
+    std::size_t i = 0;
+    while (i < 4410 && mix[2 * i] == 0) ++i;
+    ASSERT_LT(i, 4410u);
+    EXPECT_NEAR(mix[2 * i] * 3.0 / 22.05, paused, 25) << "heard from where it was paused";
+
+    // Replay while playing starts over.
+    ASSERT_TRUE(stream.Replay());
+    WaitStarted(stream);
+    const auto again = RenderPaced(4410, [&] { return stream.IsPlaying(); });
+    i = 0;
+    while (i < 4410 && again[2 * i] == 0 && again[2 * i + 2] == 0) ++i;
+    EXPECT_LT(again[2 * i + 2], 100);
+}
+
+TEST_F(Players, TheStreamPositionFollowsTheHeardSound)
+{
+    CWaveSoundDSStream stream(DeviceObject());
+    ASSERT_TRUE(stream.Load(WriteWave("p.wav", WaveSpec{44100, 2, 16}, 2 * 44100 + 22050, Constant(100))));
+    ASSERT_TRUE(stream.Play(true, 0));
+    WaitStarted(stream);
+    RenderPaced(44100 * 3, [&] { return stream.IsPlaying(); });
+    // 3 s into a 2.5 s loop: 500 ms, whatever the source has read ahead (and wrapped) by now.
+    EXPECT_NEAR(stream.GetPosition(), 500, 15);
+}
+
+TEST_F(Players, ALostStreamIsRebuiltWithoutADeadlock)
+{
+    CWaveSoundDSStream stream(DeviceObject());
+    ASSERT_TRUE(stream.Load(WriteWave("lost.wav", WaveSpec{}, 44100 * 4, Constant(3000))));
+    ASSERT_TRUE(stream.SetVolume(-600));
+    ASSERT_TRUE(stream.Play(true, 0));
+    WaitStarted(stream);
+    RenderPaced(44100, [&] { return stream.IsPlaying(); });
+    // IsPlaying holds the lock when it finds the buffer lost and rebuilds it: the rebuild waits
+    // for the thread, which must be able to take the lock to end. Lost again at once, the buffer
+    // is found lost while the thread the last rebuild started still waits for the lock.
+    auto playing = std::async(std::launch::async, [&] {
+        bool all = true;
+        for (int i = 0; i < 20; ++i) {
+            platform::test::LoseAllDirectSoundBuffers(Device());
+            all = stream.IsPlaying() && all;
+        }
+        return all;
+    });
+    if (playing.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        std::fprintf(stderr, "deadlock: IsPlaying on a lost stream never returned\n");
+        std::_Exit(1);  // the stuck thread cannot be joined
+    }
+    EXPECT_TRUE(playing.get());
+    WaitStarted(stream);
+    EXPECT_EQ(stream.GetVolume(), -600);
+    const auto mix = RenderPaced(22050, [&] { return stream.IsPlaying(); });
+    EXPECT_NEAR(mix[2 * 22049], 3000 * 0.5012, 2);
+}
+
+TEST_F(Players, A8BitStreamIsSilentAfterItsData)
+{
+    CWaveSoundDSStream stream(DeviceObject());
+    ASSERT_TRUE(stream.Load(WriteWave("eight.wav", WaveSpec{22050, 1, 8}, 46305, Constant(6000))));
+    ASSERT_TRUE(stream.Play(false, 0));
+    WaitStarted(stream);
+    const auto mix = RenderPaced(44100 * 4, [&] { return stream.IsPlaying(); });
+    std::size_t silent = 0, full = 0;
+    for (std::size_t i = 0; i < mix.size(); i += 2) {
+        silent += mix[i] == 0;
+        full += mix[i] <= -30000;
+    }
+    EXPECT_EQ(full, 0u) << "zero bytes are full negative scale in 8-bit PCM";
+    EXPECT_NEAR(static_cast<double>(LoudFrames(mix)), 92610, 4);
+}
+
+}  // namespace

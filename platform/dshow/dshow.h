@@ -300,3 +300,10 @@ namespace platform {
 void RegisterDirectShow();
 
 }  // namespace platform
+
+namespace platform::test {
+// How many passes the movies' streaming threads have finished (each reads the clock, hands over
+// what is due and feeds the sound). A running movie whose count has grown by two since the clock
+// was moved has acted on it.
+unsigned long GetMovieThreadPasses();
+}  // namespace platform::test

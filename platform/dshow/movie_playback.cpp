@@ -2,6 +2,7 @@
 #include "platform/dshow/movie_playback.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr StreamTime kNoEnd = std::numeric_limits<StreamTime>::max();
 constexpr auto kLongestNap = std::chrono::milliseconds(10);  // the sound is refilled at least this often
+
+std::atomic<unsigned long> s_Passes{0};
 
 }  // namespace
 
@@ -272,8 +275,9 @@ void CMoviePlayback::_Worker()
         const bool running = m_State == PlaybackState::Running && !m_Ended;
         VideoFramePtr deliver;
         StreamTime now = 0;
-        if (running) {
-            if (m_Audio) m_Audio->Refill(*m_Decoder);
+        if (running && m_Audio) m_Audio->Refill(*m_Decoder);
+        if (m_State == PlaybackState::Running) {
+            // Also once ended: the pictures up to the end are still handed over.
             now = _Now();
             if (m_Sink) _AdvanceVideo(now);
         } else if (m_Sink && m_State == PlaybackState::Paused && m_PrerollPending) {
@@ -297,8 +301,10 @@ void CMoviePlayback::_Worker()
             lock.lock();
             m_Delivering = false;
             m_Idle.notify_all();
+            ++s_Passes;
             continue;
         }
+        ++s_Passes;
         if (!running) {
             m_Wake.wait(lock);
             continue;
@@ -313,3 +319,9 @@ void CMoviePlayback::_Worker()
 }
 
 }  // namespace platform::dshow_detail
+
+namespace platform::test {
+
+unsigned long GetMovieThreadPasses() { return dshow_detail::s_Passes.load(); }
+
+}  // namespace platform::test

@@ -277,6 +277,7 @@ TEST_F(Players, A8BitStreamIsSilentAfterItsData)
     }
     EXPECT_EQ(full, 0u) << "zero bytes are full negative scale in 8-bit PCM";
     EXPECT_NEAR(static_cast<double>(LoudFrames(mix)), 92610, 4);
+    EXPECT_NEAR(static_cast<double>(silent), 4 * 44100 - 92610, 4) << "everything else is silence";
 }
 
 }  // namespace

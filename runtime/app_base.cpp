@@ -15,10 +15,16 @@ CAppBase::CAppBase() : m_Thread(this) { m_CreateWndEvent.Reset(); }
 CAppBase::~CAppBase()
 {
     // The thread that uses the window object is joined before the object goes.
-    m_Thread.StopThread();
-    m_Thread.StopAndWait();
+    _StopAndJoin();
     IWindow* window = m_Window.exchange(nullptr);
     delete window;
+}
+
+void CAppBase::_StopAndJoin()
+{
+    m_Thread.StopThread();
+    if (m_ThreadStarted.exchange(false)) m_ThreadEndedEvent.Wait(INFINITE);
+    m_Thread.StopAndWait();
 }
 
 void CAppBase::Main()
@@ -28,7 +34,10 @@ void CAppBase::Main()
 
 bool CAppBase::Run()
 {
+    m_ThreadEndedEvent.Reset();
+    m_ThreadStarted = true;
     if (!m_Thread.Start()) {
+        m_ThreadStarted = false;
         // Nothing would end the timer thread, and WinMain waits for every thread.
         m_TimerThread.StopAndWait();
         return false;
@@ -39,7 +48,7 @@ bool CAppBase::Run()
     if (m_Window.load() != nullptr) return true;
     // No window: the application thread has given up (or never got that far); it and the timer
     // thread are joined here, so that WinMain's wait for every thread ends.
-    m_Thread.StopAndWait();
+    _StopAndJoin();
     m_TimerThread.StopAndWait();
     return false;
 }
@@ -112,6 +121,10 @@ void CAppBase::_OnForcedClose(void* app) { static_cast<CAppBase*>(app)->ForceClo
 
 void CAppBase::ThreadProc()
 {
+    struct EndSignal {
+        CManualEvent& event;
+        ~EndSignal() { event.Set(); }
+    } endSignal{m_ThreadEndedEvent};
     if (!m_TimerThread.IsRunning()) m_TimerThread.Start();
     CreateWindowObject();
     m_ForcedClose = false;
@@ -175,11 +188,7 @@ void CAppWindow::OnFullScreenChanged(int bitsPerPixel)
     if (m_App != nullptr) m_App->OnFullScreenChanged(bitsPerPixel);
 }
 
-CApp::~CApp()
-{
-    GetThread().Stop();
-    GetThread().StopAndWait();
-}
+CApp::~CApp() { _StopAndJoin(); }
 
 void CApp::CreateWindowObject()
 {

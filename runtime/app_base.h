@@ -62,6 +62,8 @@ protected:
     // The application thread's body.
     virtual void ThreadProc();
     void SetWindowObject(IWindow* window) { m_Window = window; }
+    // Stops the application thread and joins it once its body has ended.
+    void _StopAndJoin();
 
 private:
     // The thread part. It is a member rather than a base because the application's Run (start and
@@ -86,6 +88,10 @@ private:
     std::atomic<bool> m_ForcedClose{false};
     bool m_QuitOnDestroy = true;
     CCriticalSection m_CloseLock;
+    // Set when the body ends. A join waits for it first: the join forgets the thread's id, by
+    // which the body's own StopAllAndWait at its end knows itself among the registered threads.
+    CManualEvent m_ThreadEndedEvent;
+    std::atomic<bool> m_ThreadStarted{false};
 
     static bool s_CloseQuery;  // a close question is open (guarded by the close locks)
 };

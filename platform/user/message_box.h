@@ -5,6 +5,8 @@
 // Without a display (the dummy or offscreen video driver, or no X11 or Wayland display), or while a
 // test has set an answer, the box answers at once without blocking: the test's answer, else the
 // default button (MB_DEFBUTTON1 to 3 of the buttons shown). The text is then written as a diagnostic.
+// On a thread other than the one that runs SDL video (whose state SDL's box would touch) while video
+// runs, the box also answers its default button at once, its text written to stderr.
 #pragma once
 
 #include <string>
@@ -45,7 +47,8 @@ inline constexpr int IDNO = 7;
 // The text and caption are the system's own (UTF-8 in our sources) or game texts (the game's code
 // page): text that is valid UTF-8 is shown as it is, anything else is converted from the code page.
 // Answers the button chosen; closing the box answers IDCANCEL where there is a Cancel button (IDOK
-// for MB_OK, IDNO for MB_YESNO); 0 when it cannot be shown.
+// for MB_OK, IDNO for MB_YESNO). A box the desktop cannot show (SDL finds no way to) answers its
+// default button at once, its text written to stderr.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 namespace platform::test {

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -156,9 +157,16 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     box.numbuttons = static_cast<int>(data.size());
     box.buttons = data.data();
 
+    // A box the desktop cannot show answers as a box without a display does, rather than with a
+    // failure that a question's caller would read as "no" for ever.
+    const auto unshown = [&] {
+        std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+        LogDiagnostic("MessageBoxA() SDL_ShowMessageBox: %s", SDL_GetError());
+        return defaultId;
+    };
     if (!video) {
         int pressed = -1;
-        if (SDL_ShowMessageBox(&box, &pressed) != 0) return 0;
+        if (SDL_ShowMessageBox(&box, &pressed) != 0) return unshown();
         return pressed < 0 ? escapeId : pressed;
     }
     // On the video thread the box runs on a helper thread while this thread goes on handling what
@@ -169,6 +177,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     EnterModal();
     std::thread helper([&] {
         result = SDL_ShowMessageBox(&box, &pressed);
+        SDL_TLSCleanup();
         done = true;
         WakeThread(0);
     });
@@ -194,7 +203,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         IgnoreSdlInputUntilNow();
     }
     if (quit) PostQuitMessage(quitCode);
-    if (result != 0) return 0;
+    if (result != 0) return unshown();
     return pressed < 0 ? escapeId : pressed;
 }
 

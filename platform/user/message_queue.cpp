@@ -1,4 +1,6 @@
 // Message queues: posting, peeking, dispatching and sending, per thread.
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -66,6 +68,8 @@ void ThreadEnded(DWORD threadId)
     }
     QuitVideoIfUnused();
     WakeCondition().notify_all();
+    // SDL keeps per-thread data (its error text) for threads it did not make until told.
+    SDL_TLSCleanup();
 }
 
 bool InRange(UINT message, UINT filterMin, UINT filterMax)

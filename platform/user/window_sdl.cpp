@@ -333,6 +333,7 @@ void DesktopSize(int* width, int* height)
             // Asked before any window exists (the centring of the first window): a short-lived
             // initialisation on this thread, so that the real one stays with the window's thread.
             SetVideoHints();
+            CurrentQueue();  // so that the thread's SDL data goes with the thread
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
                 ReadDesktop();
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "graphics/surface/surface.h"
 #include "platform/com/com.h"
 #include "platform/dshow/wide_string.h"
+#include "platform/kernel/folders.h"
 #include "platform/kernel/log.h"
 #include "runtime/app_manager.h"
 
@@ -188,11 +190,14 @@ bool CTextureMovie::Open(const char* fileName)
 bool CTextureMovie::_BuildGraph(const char* fileName)
 {
     CMovieComManager::Find(CAppManager::GetHWnd());
+    // The name comes from game data: it may not reach outside the game's folders.
+    std::string confined;
+    if (fileName == nullptr || !platform::ConfineGameDataPath(fileName, confined)) return false;
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 reinterpret_cast<void**>(&m_Graph))))
         return false;
     WCHAR wide[MAX_PATH];
-    if (fileName == nullptr || MultiByteToWideChar(CP_ACP, 0, fileName, -1, wide, MAX_PATH) == 0) return false;
+    if (MultiByteToWideChar(CP_ACP, 0, fileName, -1, wide, MAX_PATH) == 0) return false;
     HRESULT hr = S_OK;
     m_Renderer = new (std::nothrow) CTextureRenderer(nullptr, &hr);
     if (m_Renderer == nullptr) return false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "graphics/surface/memory_surface.h"
@@ -312,6 +313,23 @@ TEST_F(TextureMovie, AClosedOrUnplayableMovieAnswersFalseAndZero)
     EXPECT_FALSE(movie.IsOpen());
     EXPECT_EQ(movie.GetPosition(), 0);
     EXPECT_FALSE(movie.SetPosition(0));
+}
+
+// Movie names come from the story's scripts: none reaches outside the game's folders.
+TEST_F(TextureMovie, ANameOutsideTheGamesFoldersDoesNotOpen)
+{
+    const std::string outside = std::filesystem::path(sound_test::DataFolder()).parent_path() /
+                                ("zt-outside-" + std::to_string(getpid()) + ".avi");
+    MakeMovie(outside, MovieSpec{});
+    std::string internal;
+    ASSERT_TRUE(platform::FromHostPath(outside, internal));
+    const std::string name = std::filesystem::path(outside).filename();
+    CTextureMovie movie;
+    EXPECT_FALSE(movie.Open(internal.c_str()));
+    EXPECT_FALSE(movie.Open(("..\\" + name).c_str()));
+    std::filesystem::copy_file(outside, sound_test::TempPath(name));
+    EXPECT_TRUE(movie.Open(name.c_str()));
+    std::filesystem::remove(outside);
 }
 
 TEST_F(TextureMovie, OpensStoppedWithTheStopTimeAtTheDuration)

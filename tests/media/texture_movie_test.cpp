@@ -390,8 +390,8 @@ TEST_F(TextureMovie, AMovieAtItsEndStartsAgainFromZero)
     Settle();
     Advance(1000);
     EXPECT_EQ(movie.GetPosition(), movie.GetDuration());
-    Settle();
-    EXPECT_EQ(Shown(movie, surface), 0);  // 0 then the last picture were delivered
+    // Ended, the thread hands over the last picture and rests: 0 then 5 were delivered.
+    EXPECT_TRUE(WaitUntil([&] { return Shown(movie, surface) == 0; }));
     ASSERT_TRUE(movie.SetPosition(0.0));
     EXPECT_EQ(movie.GetPosition(), 0.0);
     Settle();

@@ -111,7 +111,7 @@ TEST_F(MovieSound, TheSoundEndsWithTheMovieAndStartsAgainAfterARewind)
     spec.frames = 6;  // 0.2 s
     ASSERT_EQ(Build(Movie("tone.avi", spec)), S_OK);
     ASSERT_EQ(control->Run(), S_OK);
-    Render(kRate / 4);
+    Render(kRate / 4, false);  // past the end: the thread may stop reading the cursor at once
     LONG code = 0;
     ASSERT_EQ(events->WaitForCompletion(20000, &code), S_OK);
     REFTIME duration = 0;

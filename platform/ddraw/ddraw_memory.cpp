@@ -284,7 +284,8 @@ public:
 protected:
     void* FindInterface(REFIID iid) override
     {
-        if (iid == IID_IDirectDrawSurface7) return static_cast<IDirectDrawSurface7*>(this);
+        if (iid == IID_IDirectDrawSurface7 || iid == IID_IDirectDrawSurface4 || iid == IID_IDirectDrawSurface)
+            return static_cast<IDirectDrawSurface7*>(this);
         return CComObject::FindInterface(iid);
     }
 

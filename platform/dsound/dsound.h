@@ -148,6 +148,10 @@ void RegisterDirectSound();
 // The output format of a device (44100 Hz, 16 bits, stereo until its primary buffer sets another).
 bool GetDirectSoundOutputFormat(IDirectSound* device, WAVEFORMATEX* format);
 
+// The device that sound from outside the game's own buffers (a movie's) plays through: the oldest
+// live device that has a cooperative level, with a reference for the caller; null when none.
+IDirectSound* FindDirectSoundDevice();
+
 // Pull mode: devices initialised while it is on open no output; their mix is rendered only by
 // RenderDirectSound, and their cursors move only then. Also on when ZANTORIE_SOUND_PULL=1.
 void SetDirectSoundPullMode(bool on);

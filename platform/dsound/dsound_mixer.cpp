@@ -381,8 +381,27 @@ private:
     std::shared_ptr<DeviceCore> m_Core;
 };
 
+// Devices that have a cooperative level, oldest first, for FindDirectSoundDevice. The lock is
+// held across a device's last Release, so a device found under it still has a reference to take.
+std::recursive_mutex& DeviceListLock()
+{
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+std::vector<IDirectSound*>& DeviceList()
+{
+    static auto* list = new std::vector<IDirectSound*>;
+    return *list;
+}
+
 class CDirectSoundDevice final : public platform::CComObject<IDirectSound> {
 public:
+    ULONG Release() override
+    {
+        std::lock_guard<std::recursive_mutex> lock(DeviceListLock());
+        return CComObject::Release();
+    }
+
     HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer, IUnknown* outer) override
     {
         if (buffer == nullptr) return DSERR_INVALIDPARAM;
@@ -414,6 +433,9 @@ public:
         if (level == DSSCL_PRIORITY && Failing(platform::test::DirectSoundFailure::PriorityLevel)) return DSERR_ALLOCATED;
         if (level == DSSCL_NORMAL && Failing(platform::test::DirectSoundFailure::NormalLevel)) return DSERR_ALLOCATED;
         m_Core->level.store(level);
+        std::lock_guard<std::recursive_mutex> lock(DeviceListLock());
+        auto& list = DeviceList();
+        if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
         return DS_OK;
     }
 
@@ -436,6 +458,11 @@ public:
 protected:
     ~CDirectSoundDevice() override
     {
+        {
+            std::lock_guard<std::recursive_mutex> lock(DeviceListLock());
+            auto& list = DeviceList();
+            list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        }
         if (m_Core) m_Core->CloseOutput();
     }
 
@@ -475,6 +502,15 @@ bool GetDirectSoundOutputFormat(IDirectSound* device, WAVEFORMATEX* format)
     if (core == nullptr || format == nullptr) return false;
     *format = ToWaveFormat(core->mixer.GetOutputFormat());
     return true;
+}
+
+IDirectSound* FindDirectSoundDevice()
+{
+    std::lock_guard<std::recursive_mutex> lock(DeviceListLock());
+    if (DeviceList().empty()) return nullptr;
+    IDirectSound* device = DeviceList().front();
+    device->AddRef();
+    return device;
 }
 
 void SetDirectSoundPullMode(bool on) { g_PullMode.store(on); }

@@ -529,4 +529,39 @@ TEST(DirectSoundOutput, TheDiskDriverWritesTheMix)
     EXPECT_GT(played, 40000);
 }
 
+// The device a movie's sound goes through: the oldest one with a cooperative level, until it goes.
+TEST(SharedDevice, IsTheOldestDeviceWithACooperativeLevelWhileItLives)
+{
+    platform::RegisterDirectSound();
+    platform::SetDirectSoundPullMode(true);
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    EXPECT_EQ(platform::FindDirectSoundDevice(), nullptr);
+    auto make = [] {
+        IDirectSound* device = nullptr;
+        EXPECT_EQ(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectSound,
+                                   reinterpret_cast<void**>(&device)),
+                  S_OK);
+        EXPECT_EQ(device->Initialize(nullptr), DS_OK);
+        return device;
+    };
+    IDirectSound* first = make();
+    IDirectSound* second = make();
+    EXPECT_EQ(platform::FindDirectSoundDevice(), nullptr);  // no cooperative level yet
+    ASSERT_EQ(second->SetCooperativeLevel(FakeWindow(), DSSCL_NORMAL), DS_OK);
+    ASSERT_EQ(first->SetCooperativeLevel(FakeWindow(), DSSCL_PRIORITY), DS_OK);
+    IDirectSound* found = platform::FindDirectSoundDevice();
+    EXPECT_EQ(found, second);
+    second->Release();  // the found reference keeps it alive
+    DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
+    IDirectSoundBuffer* primary = nullptr;
+    EXPECT_EQ(found->CreateSoundBuffer(&desc, &primary, nullptr), DS_OK);
+    if (primary) primary->Release();
+    found->Release();
+    EXPECT_EQ(platform::FindDirectSoundDevice(), first);
+    first->Release();  // the reference Find gave
+    first->Release();
+    EXPECT_EQ(platform::FindDirectSoundDevice(), nullptr);
+    CoUninitialize();
+}
+
 }  // namespace

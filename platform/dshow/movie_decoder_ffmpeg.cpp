@@ -1,0 +1,556 @@
+// The movie engine over libavformat, libavcodec, libswscale and libswresample.
+#include "platform/dshow/movie_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <deque>
+#include <mutex>
+
+#include "platform/kernel/log.h"
+
+namespace platform::dshow_detail {
+
+namespace {
+
+constexpr AVRational kStreamTimeBase{1, static_cast<int>(kStreamTimePerSecond)};
+constexpr int kIoBufferBytes = 64 * 1024;
+constexpr int kLargestSide = 8192;        // pictures beyond this are refused
+constexpr int kMostReceiveErrors = 1000;  // a decoder that keeps failing has ended
+
+std::atomic<std::uint64_t> s_Sequence{0};
+
+// FFmpeg's own messages follow the layer's diagnostics switch.
+void QuietenLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(IsDiagnosticLogEnabled() ? AV_LOG_WARNING : AV_LOG_QUIET); });
+}
+
+AVPixelFormat FormatOf(PixelLayout layout)
+{
+    switch (layout) {
+    case PixelLayout::Bgr24: return AV_PIX_FMT_BGR24;
+    case PixelLayout::Rgb555: return AV_PIX_FMT_RGB555LE;
+    case PixelLayout::Rgb565: return AV_PIX_FMT_RGB565LE;
+    case PixelLayout::Bgrx32: return AV_PIX_FMT_BGR0;
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+}  // namespace
+
+bool LayoutOfMasks(int bitCount, DWORD red, DWORD green, DWORD blue, PixelLayout* layout)
+{
+    PixelLayout found;
+    if (bitCount == 16 && red == 0xF800 && green == 0x07E0 && blue == 0x001F) {
+        found = PixelLayout::Rgb565;
+    } else if ((bitCount == 15 || bitCount == 16) && red == 0x7C00 && green == 0x03E0 && blue == 0x001F) {
+        found = PixelLayout::Rgb555;
+    } else if (bitCount == 24 && red == 0xFF0000 && green == 0x00FF00 && blue == 0x0000FF) {
+        found = PixelLayout::Bgr24;
+    } else if (bitCount == 32 && red == 0xFF0000 && green == 0x00FF00 && blue == 0x0000FF) {
+        found = PixelLayout::Bgrx32;
+    } else {
+        return false;
+    }
+    if (layout != nullptr) *layout = found;
+    return true;
+}
+
+// ---- pictures ----
+
+CVideoFrame::CVideoFrame(void* frame, StreamTime startTime, StreamTime endTime, std::uint64_t number)
+    : start(startTime), end(endTime), sequence(number), m_Frame(frame)
+{
+}
+
+CVideoFrame::~CVideoFrame()
+{
+    auto* frame = static_cast<AVFrame*>(m_Frame);
+    av_frame_free(&frame);
+}
+
+int CVideoFrame::Width() const { return static_cast<const AVFrame*>(m_Frame)->width; }
+int CVideoFrame::Height() const { return static_cast<const AVFrame*>(m_Frame)->height; }
+
+struct CFrameConverter::Impl {
+    SwsContext* sws = nullptr;
+    int sourceWidth = 0, sourceHeight = 0, destWidth = 0, destHeight = 0;
+    int sourceFormat = AV_PIX_FMT_NONE, destFormat = AV_PIX_FMT_NONE;
+
+    ~Impl() { sws_freeContext(sws); }
+
+    bool Prepare(int sw, int sh, int sf, int dw, int dh, int df)
+    {
+        if (sws != nullptr && sw == sourceWidth && sh == sourceHeight && sf == sourceFormat && dw == destWidth &&
+            dh == destHeight && df == destFormat)
+            return true;
+        sws_freeContext(sws);
+        sws = sws_alloc_context();
+        if (sws == nullptr) return false;
+        av_opt_set_int(sws, "srcw", sw, 0);
+        av_opt_set_int(sws, "srch", sh, 0);
+        av_opt_set_int(sws, "src_format", sf, 0);
+        av_opt_set_int(sws, "dstw", dw, 0);
+        av_opt_set_int(sws, "dsth", dh, 0);
+        av_opt_set_int(sws, "dst_format", df, 0);
+        // At the same size, point sampling lets RGB pictures take the direct packers, which cut the
+        // low bits as every other conversion of the system does, instead of a dithering detour.
+        av_opt_set_int(sws, "sws_flags", sw == dw && sh == dh ? SWS_POINT : SWS_BILINEAR, 0);
+        av_opt_set(sws, "sws_dither", "none", 0);
+        if (sws_init_context(sws, nullptr, nullptr) < 0) {
+            sws_freeContext(sws);
+            sws = nullptr;
+            return false;
+        }
+        sourceWidth = sw, sourceHeight = sh, sourceFormat = sf, destWidth = dw, destHeight = dh, destFormat = df;
+        return true;
+    }
+};
+
+CFrameConverter::CFrameConverter() : m_Impl(std::make_unique<Impl>()) {}
+CFrameConverter::~CFrameConverter() = default;
+
+bool CFrameConverter::Convert(const CVideoFrame& frame, PixelLayout layout, BYTE* firstRow, std::ptrdiff_t pitch,
+                              int width, int height)
+{
+    const auto* source = static_cast<const AVFrame*>(frame.Native());
+    if (firstRow == nullptr || width <= 0 || height <= 0 || source == nullptr) return false;
+    if (pitch > INT32_MAX || pitch < -INT32_MAX) return false;
+    if (!m_Impl->Prepare(source->width, source->height, source->format, width, height, FormatOf(layout))) return false;
+    std::uint8_t* planes[4] = {firstRow, nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(pitch), 0, 0, 0};
+    return sws_scale(m_Impl->sws, source->data, source->linesize, 0, source->height, planes, strides) == height;
+}
+
+// ---- the decoder ----
+
+struct CMovieDecoder::Impl {
+    int fd = -1;
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    int videoIndex = -1;
+    int audioIndex = -1;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    AVFrame* scratch = nullptr;
+    std::deque<AVPacket*> videoQueue, audioQueue;
+    bool demuxEnded = false;
+    bool videoDraining = false, videoEnded = false;
+    bool audioDraining = false, audioEnded = false;
+    bool audioEnabled = true;
+    int receiveErrors = 0;
+    StreamTime startOffset = 0;
+    StreamTime videoSkip = 0, audioSkip = 0;  // pictures ending and sound before these are dropped
+    StreamTime lastVideoStart = -1;
+    StreamTime nextAudioTime = 0;
+    VideoFramePtr firstFrame;  // decoded by Open, answered first
+    MovieInfo info;
+
+    SwrContext* swr = nullptr;
+    int outRate = 0, outChannels = 0;
+    int swrInRate = 0, swrInFormat = -1;
+    AVChannelLayout swrInLayout{};
+
+    ~Impl()
+    {
+        ClearQueues();
+        swr_free(&swr);
+        av_channel_layout_uninit(&swrInLayout);
+        av_frame_free(&scratch);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        avformat_close_input(&format);
+        if (io != nullptr) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+
+    void ClearQueues()
+    {
+        for (auto* queue : {&videoQueue, &audioQueue}) {
+            for (AVPacket* p : *queue) av_packet_free(&p);
+            queue->clear();
+        }
+    }
+
+    static int Read(void* opaque, std::uint8_t* buffer, int size)
+    {
+        auto* self = static_cast<Impl*>(opaque);
+        ssize_t n;
+        do {
+            n = ::read(self->fd, buffer, static_cast<size_t>(size));
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) return AVERROR(EIO);
+        if (n == 0) return AVERROR_EOF;
+        return static_cast<int>(n);
+    }
+
+    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* self = static_cast<Impl*>(opaque);
+        if (whence & AVSEEK_SIZE) {
+            struct stat st;
+            return ::fstat(self->fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : AVERROR(EIO);
+        }
+        const off_t at = ::lseek(self->fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(EIO) : static_cast<std::int64_t>(at);
+    }
+
+    bool OpenCodec(int index, AVCodecContext** context)
+    {
+        const AVStream* stream = format->streams[index];
+        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        if (codec == nullptr) return false;
+        *context = avcodec_alloc_context3(codec);
+        if (*context == nullptr || avcodec_parameters_to_context(*context, stream->codecpar) < 0) return false;
+        (*context)->pkt_timebase = stream->time_base;
+        (*context)->thread_count = 1;  // pictures come out in order at once; a movie frame is small
+        return avcodec_open2(*context, codec, nullptr) >= 0;
+    }
+
+    StreamTime ToStreamTime(std::int64_t ts, AVRational base) const
+    {
+        return av_rescale_q(ts, base, kStreamTimeBase) - startOffset;
+    }
+
+    // The stream's next packet, from its queue or read on (others are queued); null at the end.
+    AVPacket* NextPacket(int wanted)
+    {
+        auto& queue = wanted == videoIndex ? videoQueue : audioQueue;
+        if (!queue.empty()) {
+            AVPacket* p = queue.front();
+            queue.pop_front();
+            return p;
+        }
+        while (!demuxEnded) {
+            AVPacket* p = av_packet_alloc();
+            if (p == nullptr || av_read_frame(format, p) < 0) {
+                av_packet_free(&p);
+                demuxEnded = true;  // the end, or a file that cannot be read on
+                break;
+            }
+            if (p->stream_index == wanted) return p;
+            if (p->stream_index == videoIndex) {
+                videoQueue.push_back(p);
+            } else if (p->stream_index == audioIndex && audioEnabled) {
+                audioQueue.push_back(p);
+            } else {
+                av_packet_free(&p);
+            }
+        }
+        return nullptr;
+    }
+
+    // Feeds the decoder its next packet (the flush at the end); false when nothing is left to feed.
+    bool Feed(int index, AVCodecContext* codec, bool& draining)
+    {
+        if (draining) return false;
+        AVPacket* p = NextPacket(index);
+        if (p == nullptr) {
+            avcodec_send_packet(codec, nullptr);
+            draining = true;
+            return true;
+        }
+        avcodec_send_packet(codec, p);  // a damaged packet is skipped
+        av_packet_free(&p);
+        return true;
+    }
+
+    VideoFramePtr DecodeVideo()
+    {
+        if (videoIndex < 0 || videoEnded) return nullptr;
+        const AVStream* stream = format->streams[videoIndex];
+        for (;;) {
+            const int r = avcodec_receive_frame(video, scratch);
+            if (r == 0) {
+                const std::int64_t ts = scratch->best_effort_timestamp;
+                StreamTime start, end;
+                if (ts != AV_NOPTS_VALUE) {
+                    start = ToStreamTime(ts, stream->time_base);
+                    end = scratch->pkt_duration > 0 ? ToStreamTime(ts + scratch->pkt_duration, stream->time_base)
+                                                    : start + info.frameDuration;
+                } else {
+                    start = lastVideoStart >= 0 ? lastVideoStart + info.frameDuration : 0;
+                    end = start + info.frameDuration;
+                }
+                if (end <= start) end = start + 1;
+                if (end <= videoSkip) {
+                    av_frame_unref(scratch);
+                    continue;
+                }
+                AVFrame* kept = av_frame_alloc();
+                if (kept == nullptr) {
+                    av_frame_unref(scratch);
+                    return nullptr;
+                }
+                av_frame_move_ref(kept, scratch);
+                lastVideoStart = start;
+                return std::make_shared<const CVideoFrame>(kept, start, end, ++s_Sequence);
+            }
+            if (r == AVERROR_EOF) {
+                videoEnded = true;
+                return nullptr;
+            }
+            if (r != AVERROR(EAGAIN) && ++receiveErrors > kMostReceiveErrors) {
+                videoEnded = true;
+                return nullptr;
+            }
+            if (!Feed(videoIndex, video, videoDraining)) {
+                videoEnded = true;
+                return nullptr;
+            }
+        }
+    }
+
+    bool ConfigureResampler(const AVFrame* frame)
+    {
+        AVChannelLayout in{};
+        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0) {
+            if (frame->ch_layout.nb_channels <= 0) return false;
+            av_channel_layout_default(&in, frame->ch_layout.nb_channels);
+        } else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0) {
+            return false;
+        }
+        if (swr != nullptr && swrInRate == frame->sample_rate && swrInFormat == frame->format &&
+            av_channel_layout_compare(&swrInLayout, &in) == 0) {
+            av_channel_layout_uninit(&in);
+            return true;
+        }
+        swr_free(&swr);
+        AVChannelLayout out{};
+        av_channel_layout_default(&out, outChannels);
+        const bool ok = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, outRate, &in,
+                                            static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
+                                            nullptr) >= 0 &&
+                        swr_init(swr) >= 0;
+        av_channel_layout_uninit(&out);
+        av_channel_layout_uninit(&swrInLayout);
+        swrInLayout = in;
+        swrInRate = frame->sample_rate;
+        swrInFormat = frame->format;
+        if (!ok) swr_free(&swr);
+        return ok;
+    }
+
+    // Drops the sound before audioSkip from the samples appended after `from`; answers the start.
+    StreamTime TrimStart(std::vector<std::int16_t>& samples, std::size_t from, StreamTime start)
+    {
+        if (audioSkip <= start) return start;
+        const std::size_t frames = (samples.size() - from) / static_cast<std::size_t>(outChannels);
+        const auto drop = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(frames), av_rescale(audioSkip - start, outRate, kStreamTimePerSecond)));
+        samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                      samples.begin() + static_cast<std::ptrdiff_t>(from + drop * static_cast<std::size_t>(outChannels)));
+        return start + av_rescale(static_cast<std::int64_t>(drop), kStreamTimePerSecond, outRate);
+    }
+
+    bool DecodeAudio(std::vector<std::int16_t>& samples, StreamTime* start)
+    {
+        if (audioIndex < 0 || !audioEnabled || audioEnded || outRate <= 0) return false;
+        const AVStream* stream = format->streams[audioIndex];
+        for (;;) {
+            const int r = avcodec_receive_frame(audio, scratch);
+            if (r == 0) {
+                const std::int64_t ts = scratch->best_effort_timestamp;
+                StreamTime at = ts != AV_NOPTS_VALUE ? ToStreamTime(ts, stream->time_base) : nextAudioTime;
+                if (scratch->nb_samples <= 0 || !ConfigureResampler(scratch)) {
+                    av_frame_unref(scratch);
+                    continue;
+                }
+                const int room = swr_get_out_samples(swr, scratch->nb_samples);
+                const std::size_t from = samples.size();
+                samples.resize(from + static_cast<std::size_t>(std::max(room, 0) * outChannels));
+                auto* out = reinterpret_cast<std::uint8_t*>(samples.data() + from);
+                const int got = swr_convert(swr, &out, room, const_cast<const std::uint8_t**>(scratch->extended_data),
+                                            scratch->nb_samples);
+                av_frame_unref(scratch);
+                samples.resize(from + static_cast<std::size_t>(std::max(got, 0) * outChannels));
+                nextAudioTime = at + av_rescale(std::max(got, 0), kStreamTimePerSecond, outRate);
+                at = TrimStart(samples, from, at);
+                if (samples.size() == from) continue;
+                audioSkip = 0;
+                *start = at;
+                return true;
+            }
+            if (r == AVERROR_EOF) {
+                audioEnded = true;
+                if (swr == nullptr) return false;
+                const int room = swr_get_out_samples(swr, 0);  // what the resampler still holds
+                if (room <= 0) return false;
+                const std::size_t from = samples.size();
+                samples.resize(from + static_cast<std::size_t>(room * outChannels));
+                auto* out = reinterpret_cast<std::uint8_t*>(samples.data() + from);
+                const int got = swr_convert(swr, &out, room, nullptr, 0);
+                samples.resize(from + static_cast<std::size_t>(std::max(got, 0) * outChannels));
+                *start = nextAudioTime;
+                return samples.size() > from;
+            }
+            if (r != AVERROR(EAGAIN) && ++receiveErrors > kMostReceiveErrors) {
+                audioEnded = true;
+                return false;
+            }
+            if (!Feed(audioIndex, audio, audioDraining)) {
+                audioEnded = true;
+                return false;
+            }
+        }
+    }
+};
+
+CMovieDecoder::CMovieDecoder(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
+CMovieDecoder::~CMovieDecoder() = default;
+
+std::unique_ptr<CMovieDecoder> CMovieDecoder::Open(const std::string& hostPath)
+{
+    QuietenLibraries();
+    auto impl = std::make_unique<Impl>();
+    impl->fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (impl->fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(impl->fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+    if (buffer == nullptr) return nullptr;
+    impl->io = avio_alloc_context(buffer, kIoBufferBytes, 0, impl.get(), &Impl::Read, nullptr, &Impl::Seek);
+    if (impl->io == nullptr) {
+        av_free(buffer);
+        return nullptr;
+    }
+    impl->format = avformat_alloc_context();
+    if (impl->format == nullptr) return nullptr;
+    impl->format->pb = impl->io;
+    impl->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // No name is given, so the format is found from the content alone.
+    if (avformat_open_input(&impl->format, "", nullptr, nullptr) < 0) return nullptr;  // frees the context
+    if (avformat_find_stream_info(impl->format, nullptr) < 0) return nullptr;
+
+    const int video = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audio = av_find_best_stream(impl->format, AVMEDIA_TYPE_AUDIO, -1, video >= 0 ? video : -1, nullptr, 0);
+    if (video >= 0) {
+        if (!impl->OpenCodec(video, &impl->video)) return nullptr;  // pictures nobody can decode
+        impl->videoIndex = video;
+    }
+    if (audio >= 0) {
+        if (impl->OpenCodec(audio, &impl->audio) && impl->audio->sample_rate > 0 &&
+            impl->audio->ch_layout.nb_channels > 0) {
+            impl->audioIndex = audio;
+        } else {
+            avcodec_free_context(&impl->audio);  // the movie plays without its sound
+        }
+    }
+    if (impl->videoIndex < 0 && impl->audioIndex < 0) return nullptr;
+    impl->scratch = av_frame_alloc();
+    if (impl->scratch == nullptr) return nullptr;
+
+    AVFormatContext* f = impl->format;
+    if (f->start_time != AV_NOPTS_VALUE && f->start_time > 0)
+        impl->startOffset = av_rescale_q(f->start_time, AV_TIME_BASE_Q, kStreamTimeBase);
+    MovieInfo& info = impl->info;
+    // The streams' own lengths are exact in their time bases; the file's is in microseconds.
+    for (int index : {impl->videoIndex, impl->audioIndex}) {
+        if (index < 0) continue;
+        const AVStream* s = f->streams[index];
+        if (s->duration == AV_NOPTS_VALUE || s->duration <= 0) continue;
+        const std::int64_t first = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+        info.duration = std::max(info.duration, impl->ToStreamTime(first + s->duration, s->time_base));
+    }
+    if (info.duration <= 0 && f->duration != AV_NOPTS_VALUE && f->duration > 0)
+        info.duration = av_rescale_q(f->duration, AV_TIME_BASE_Q, kStreamTimeBase);
+    if (impl->audioIndex >= 0) {
+        info.hasAudio = true;
+        info.audioRate = impl->audio->sample_rate;
+        info.audioChannels = impl->audio->ch_layout.nb_channels;
+        impl->outRate = info.audioRate;
+        impl->outChannels = std::min(info.audioChannels, 2);
+    }
+    if (impl->videoIndex >= 0) {
+        const AVRational rate = av_guess_frame_rate(f, f->streams[impl->videoIndex], nullptr);
+        info.frameDuration = rate.num > 0 && rate.den > 0 ? av_rescale(kStreamTimePerSecond, rate.den, rate.num)
+                                                          : kStreamTimePerSecond / 25;
+        VideoFramePtr first = impl->DecodeVideo();
+        if (!first || first->Width() <= 0 || first->Height() <= 0 || first->Width() > kLargestSide ||
+            first->Height() > kLargestSide)
+            return nullptr;
+        info.hasVideo = true;
+        info.width = first->Width();
+        info.height = first->Height();
+        impl->firstFrame = std::move(first);
+    }
+    return std::unique_ptr<CMovieDecoder>(new CMovieDecoder(std::move(impl)));
+}
+
+const MovieInfo& CMovieDecoder::Info() const { return m_Impl->info; }
+
+void CMovieDecoder::SetAudioEnabled(bool enabled)
+{
+    m_Impl->audioEnabled = enabled;
+    if (!enabled) {
+        for (AVPacket* p : m_Impl->audioQueue) av_packet_free(&p);
+        m_Impl->audioQueue.clear();
+    }
+}
+
+bool CMovieDecoder::SetAudioOutput(int rate, int channels)
+{
+    if (rate <= 0 || (channels != 1 && channels != 2)) return false;
+    m_Impl->outRate = rate;
+    m_Impl->outChannels = channels;
+    swr_free(&m_Impl->swr);
+    return true;
+}
+
+VideoFramePtr CMovieDecoder::NextVideoFrame()
+{
+    if (m_Impl->firstFrame) return std::move(m_Impl->firstFrame);
+    return m_Impl->DecodeVideo();
+}
+
+bool CMovieDecoder::NextAudio(std::vector<std::int16_t>& samples, StreamTime* start)
+{
+    StreamTime at = 0;
+    const bool got = m_Impl->DecodeAudio(samples, &at);
+    if (got && start != nullptr) *start = at;
+    return got;
+}
+
+bool CMovieDecoder::Seek(StreamTime time)
+{
+    Impl& d = *m_Impl;
+    if (time < 0) time = 0;
+    const int index = d.videoIndex >= 0 ? d.videoIndex : d.audioIndex;
+    const AVStream* stream = d.format->streams[index];
+    // Rounded down, so that the seek lands at or before the picture that covers the time.
+    const std::int64_t ts = av_rescale_q_rnd(time + d.startOffset, kStreamTimeBase, stream->time_base, AV_ROUND_DOWN);
+    if (av_seek_frame(d.format, index, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+        avformat_seek_file(d.format, index, INT64_MIN, ts, ts, 0) < 0 &&
+        avformat_seek_file(d.format, index, INT64_MIN, ts, INT64_MAX, 0) < 0)
+        return false;
+    d.firstFrame.reset();
+    d.ClearQueues();
+    if (d.video != nullptr) avcodec_flush_buffers(d.video);
+    if (d.audio != nullptr) avcodec_flush_buffers(d.audio);
+    swr_free(&d.swr);
+    d.demuxEnded = d.videoDraining = d.videoEnded = d.audioDraining = d.audioEnded = false;
+    d.receiveErrors = 0;
+    d.videoSkip = d.audioSkip = time;
+    d.lastVideoStart = -1;
+    d.nextAudioTime = time;
+    return true;
+}
+
+}  // namespace platform::dshow_detail

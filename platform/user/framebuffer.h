@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -59,3 +60,9 @@ private:
 bool SaveWindowFramebufferBmp(HWND window, const char* hostPath);
 
 }  // namespace platform
+
+namespace platform::test {
+// What the window's SDL window shows now, as 0x00RRGGBB rows top-down (the whole surface, bars
+// included in full screen); false off the thread that runs SDL video or without an SDL window.
+bool ReadShownPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height);
+}  // namespace platform::test

@@ -1,8 +1,9 @@
 // GDI's BitBlt between 800x600 DIB sections of every pair of depths (15, 16, 24, 32) on each path
 // (0 the scalar reference, 1 SSE2, 2 AVX2 where the processor has it), beside pixman's SRC between
-// the same formats and memcpy of the destination's bytes; and the whole present of the screen
-// image to the window at every depth, windowed and in full screen (the 800x600 picture scaled to
-// the desktop), through the immediate presenter as the game runs it.
+// the same formats and memcpy of the destination's bytes; and the present of the screen image to
+// the window at every depth, windowed and in full screen (the 800x600 picture scaled to the
+// desktop), through the immediate presenter as the game runs it: the whole image, and four small
+// rectangles at its corners.
 // Counters: MPix/s and ms_per_frame (ours), ratio_vs_pixman and ratio_vs_memcpy (ours / theirs).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -58,7 +59,8 @@ double Rate(const std::function<void()>& fn, double pixels)
     return best;
 }
 
-void Measure(benchmark::State& state, const std::function<void()>& ours, double pixman, double memcpyRate)
+void Measure(benchmark::State& state, const std::function<void()>& ours, double pixman, double memcpyRate,
+             double pixels = kPixels)
 {
     using Clock = std::chrono::steady_clock;
     long long n = 0;
@@ -68,7 +70,7 @@ void Measure(benchmark::State& state, const std::function<void()>& ours, double 
         ++n;
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double mine = n * kPixels / elapsed / 1e6;
+    const double mine = n * pixels / elapsed / 1e6;
     state.counters["MPix/s"] = mine;
     state.counters["ms_per_frame"] = elapsed * 1e3 / static_cast<double>(n);
     if (pixman > 0) state.counters["ratio_vs_pixman"] = mine / pixman;
@@ -178,9 +180,10 @@ void Pump()
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
 }
 
-// The whole screen image presented, windowed (full 0) or in an 800x600 display mode whose picture
-// is scaled to the desktop (full 1).
-void BM_Present(benchmark::State& state)
+// The whole screen image presented (BM_Present), or four 96x96 rectangles at its corners
+// (BM_PresentCorners: what a frame with a few small changes far apart presents), windowed (full 0)
+// or in an 800x600 display mode whose picture is scaled to the desktop (full 1).
+void Present(benchmark::State& state, bool corners)
 {
     const int bpp = static_cast<int>(state.range(0));
     const bool full = state.range(1) != 0;
@@ -222,13 +225,19 @@ void BM_Present(benchmark::State& state)
             Rate([&] { pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH); }, kPixels);
         pixman_image_unref(src), pixman_image_unref(dst);
         int failures = 0;
+        constexpr int kCorner = 96;
         Measure(
             state,
             [&] {
-                presenter.GetDirtyRectList()->AddRectSize(0, 0, kW, kH);
+                if (corners) {
+                    for (const POINT at : {POINT{0, 0}, POINT{kW - kCorner, 0}, POINT{0, kH - kCorner}, POINT{kW - kCorner, kH - kCorner}})
+                        presenter.GetDirtyRectList()->AddRectSize(at.x, at.y, kCorner, kCorner);
+                } else {
+                    presenter.GetDirtyRectList()->AddRectSize(0, 0, kW, kH);
+                }
                 failures += presenter.Present() != 1;
             },
-            pixman, MemcpyRate(4));
+            corners ? 0 : pixman, corners ? 0 : MemcpyRate(4), corners ? 4.0 * kCorner * kCorner : kPixels);
         if (failures != 0) state.SkipWithError("Present failed");
     }
     CAppManager::RemoveApp(&app);
@@ -238,7 +247,11 @@ void BM_Present(benchmark::State& state)
 }
 
 BENCHMARK(BM_BitBlt)->ArgNames({"from", "to", "path"})->ArgsProduct({{15, 16, 24, 32}, {15, 16, 24, 32}, {0, 1, 2}});
+void BM_Present(benchmark::State& state) { Present(state, false); }
+void BM_PresentCorners(benchmark::State& state) { Present(state, true); }
+
 BENCHMARK(BM_Present)->ArgNames({"bpp", "full"})->ArgsProduct({{15, 16, 24, 32}, {0, 1}});
+BENCHMARK(BM_PresentCorners)->ArgNames({"bpp", "full"})->ArgsProduct({{16, 32}, {0, 1}});
 
 }  // namespace
 

@@ -260,8 +260,8 @@ void Framebuffer::Resize(int newWidth, int newHeight)
     pixels.swap(fresh);
     width = newWidth;
     height = newHeight;
-    pending = RECT{0, 0, newWidth, newHeight};
-    hasPending = true;
+    pending.Clear();
+    pending.Add(RECT{0, 0, newWidth, newHeight});
 }
 
 std::recursive_mutex& StateLock()
@@ -575,26 +575,26 @@ void PresentPending(Window& w)
         w.lastSurfaceHeight = surface->h;
         w.presentAll = true;
     }
-    RECT r = fb.pending;
-    bool any = fb.hasPending;
+    platform::TouchedRects rects = fb.pending;
+    fb.pending.Clear();
     if (w.presentAll) {
-        r = RECT{0, 0, fb.width, fb.height};
-        any = true;
+        rects.Clear();
+        rects.Add(RECT{0, 0, fb.width, fb.height});
         if (w.appliedFullScreen) FillBars(fb, surface);
     }
-    fb.hasPending = false;
-    fb.pending = RECT{0, 0, 0, 0};
-    if (!any) return;
+    if (rects.IsEmpty()) return;
     const bool all = w.presentAll;
     w.presentAll = false;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    SDL_Rect touched{};
-    const bool copied = CopyToSurface(w, fb, surface, r, &touched);
+    SDL_Rect touched[platform::TouchedRects::kMax];
+    int copied = 0;
+    for (int i = 0; i < rects.Count(); ++i)
+        if (CopyToSurface(w, fb, surface, rects.Rects()[i], &touched[copied])) ++copied;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (all) {
         SDL_UpdateWindowSurface(w.sdl);
-    } else if (copied) {
-        SDL_UpdateWindowSurfaceRects(w.sdl, &touched, 1);
+    } else if (copied > 0) {
+        SDL_UpdateWindowSurfaceRects(w.sdl, touched, copied);
     }
 }
 
@@ -1746,22 +1746,26 @@ void UnlockWindowFramebuffer(HWND window)
     if (w != nullptr && w->framebuffer) w->framebuffer->mutex.unlock();
 }
 
-bool PresentWindowRect(HWND window, const RECT& rect)
+bool PresentWindowRect(HWND window, const RECT& rect) { return PresentWindowRects(window, &rect, 1); }
+
+bool PresentWindowRects(HWND window, const RECT* rects, int count)
 {
     Guard g(StateLock());
     Window* w = FindWindow(window);
     if (w == nullptr || !w->framebuffer) return false;
+    bool any = false;
     {
         Framebuffer& fb = *w->framebuffer;
         std::lock_guard<std::recursive_mutex> lock(fb.mutex);
         const RECT all{0, 0, fb.width, fb.height};
-        RECT r;
-        if (!IntersectRect(&r, &rect, &all)) return true;
-        RECT merged;
-        UnionRect(&merged, &fb.pending, &r);
-        fb.pending = merged;
-        fb.hasPending = true;
+        for (int i = 0; i < count; ++i) {
+            RECT r;
+            if (!IntersectRect(&r, &rects[i], &all)) continue;
+            fb.pending.Add(r);
+            any = true;
+        }
     }
+    if (!any) return true;
     if (OnVideoThread()) {
         PresentPending(*w);
     } else {

@@ -132,6 +132,39 @@ TEST_F(PresentTest, WindowedTheTouchedRectanglesAreShownAsTheyAre)
     }
 }
 
+// Rectangles presented together are copied each by itself: what changed between them and was
+// never presented is not shown yet.
+TEST_F(PresentTest, RectanglesPresentedTogetherAreCopiedApart)
+{
+    for (bool full : {false, true}) {
+        if (full) {
+            ASSERT_TRUE(SetMode(800, 600));
+        }
+        ASSERT_NE(Make(800, 600), nullptr);
+        ASSERT_EQ(platform::IsWindowFullScreen(m_Window), full);
+        Scribble(RECT{0, 0, 800, 600});
+        ASSERT_TRUE(platform::PresentWindow(m_Window));
+        int sw = 0, sh = 0;
+        std::vector<std::uint32_t> before;
+        ASSERT_TRUE(platform::test::ReadShownPixels(m_Window, &before, &sw, &sh));
+        const RECT corners[] = {{0, 0, 50, 40}, {733, 561, 800, 600}};
+        Scribble(RECT{0, 0, 800, 600});
+        ASSERT_TRUE(platform::PresentWindowRects(m_Window, corners, 2));
+        std::vector<std::uint32_t> after;
+        ASSERT_TRUE(platform::test::ReadShownPixels(m_Window, &after, &sw, &sh));
+        // The middle of the window shows the first picture still; the corners the second.
+        const size_t middle = static_cast<size_t>(sh / 2) * sw + sw / 2;
+        EXPECT_EQ(after[middle], before[middle]);
+        EXPECT_NE(after[0], before[0]);
+        EXPECT_NE(after.back(), before.back());
+        // Presenting the whole picture brings the rest.
+        ASSERT_TRUE(platform::PresentWindow(m_Window));
+        ExpectShown(full);
+        DestroyWindow(m_Window);
+        m_Window = nullptr;
+    }
+}
+
 // On the plain path and on the processor's own.
 TEST_F(PresentTest, InFullScreenThePictureIsScaledWithOneMapping)
 {

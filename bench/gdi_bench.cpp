@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kW = 800, kH = 600;
 constexpr double kPixels = double(kW) * kH;
-constexpr DWORD kAvx2Allowed = 0x100;  // a forced flag word's leave to use AVX2
 
 // Forces the path of a run: 0 the reference, 1 SSE2 (AVX2 held back), 2 whatever the processor has.
 void ForcePath(int path)

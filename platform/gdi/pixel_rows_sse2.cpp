@@ -63,7 +63,7 @@ inline __m128i Narrow(__m128i a, __m128i b)
 // 3-byte pixels go two to a 64-bit half (shifts within halves are cheaper than byte shuffles).
 inline __m128i LoadHalf(const BYTE* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void StoreHalf(BYTE* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
-inline void StoreHighHalf(BYTE* p, __m128i v) { _mm_storeh_pd(reinterpret_cast<double*>(p), _mm_castsi128_pd(v)); }
+inline void StoreHighHalf(BYTE* p, __m128i v) { _mm_storeh_pi(reinterpret_cast<__m64*>(p), _mm_castsi128_ps(v)); }  // any alignment
 
 // Two halves holding two 3-byte pixels each in their low 6 bytes, to four 0x00RRGGBB.
 inline __m128i Spread(__m128i first, __m128i second)

@@ -148,15 +148,7 @@ CPixelsPair::~CPixelsPair()
 void CDeviceContext::Touch(int x, int y, int w, int h)
 {
     if (w <= 0 || h <= 0) return;
-    const RECT r{x, y, x + w, y + h};
-    if (m_Touched.right <= m_Touched.left || m_Touched.bottom <= m_Touched.top) {
-        m_Touched = r;
-        return;
-    }
-    m_Touched.left = std::min(m_Touched.left, r.left);
-    m_Touched.top = std::min(m_Touched.top, r.top);
-    m_Touched.right = std::max(m_Touched.right, r.right);
-    m_Touched.bottom = std::max(m_Touched.bottom, r.bottom);
+    m_Touched.Add(RECT{x, y, x + w, y + h});
 }
 
 HDC CreatePixelDC(const PixelView& view)

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/types.h"
+#include "platform/user/framebuffer.h"
 
 namespace platform::gdi {
 
@@ -46,7 +47,7 @@ struct CDeviceContext {
     std::array<CGdiObject*, static_cast<int>(ObjectKind::Count)> m_Selected{};
     PixelView m_View;        // a pixel DC's pixels
     HWND m_Window = nullptr;  // a window DC's window
-    RECT m_Touched{0, 0, 0, 0};
+    platform::TouchedRects m_Touched;  // a window DC's, presented apart when it is released
     bool m_Painting = false;  // made by BeginPaint
     // Text state: black text on a white background, OPAQUE (2).
     COLORREF m_TextColor = 0x000000;
@@ -57,7 +58,7 @@ struct CDeviceContext {
     // DC's framebuffer stays locked until ReleasePixels.
     bool GetPixels(PixelView* view);
     void ReleasePixels();
-    // Grows the touched rectangle, which a window DC presents when released.
+    // Adds to the touched rectangles, which a window DC presents when released.
     void Touch(int x, int y, int w, int h);
 };
 

@@ -1,9 +1,10 @@
 // Pixel conversions between the stored formats. The rules are the system's: widening leaves the
-// freed low bits 0, narrowing truncates.
+// freed low bits 0, narrowing truncates (pixel_rows.h holds them and the row conversions of copies).
 #include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/pixel_rows.h"
 
 namespace platform::gdi {
 
@@ -57,22 +58,10 @@ inline BYTE* At(const PixelView& v, int x, int y)
 inline DWORD Read(PixelFormat format, const BYTE* p)
 {
     switch (format) {
-    case PixelFormat::Rgb555: {
-        WORD w;
-        std::memcpy(&w, p, 2);
-        return ((w >> 7) & 0xF8u) << 16 | ((w >> 2) & 0xF8u) << 8 | ((w << 3) & 0xFFu);
-    }
-    case PixelFormat::Rgb565: {
-        WORD w;
-        std::memcpy(&w, p, 2);
-        return ((w >> 8) & 0xF8u) << 16 | ((w >> 3) & 0xFCu) << 8 | ((w << 3) & 0xFFu);
-    }
-    case PixelFormat::Rgb888: return static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[1]) << 8 | p[0];
-    case PixelFormat::Xrgb8888: {
-        DWORD d;
-        std::memcpy(&d, p, 4);
-        return d & 0xFFFFFF;
-    }
+    case PixelFormat::Rgb555: return ReadAs<PixelFormat::Rgb555>(p);
+    case PixelFormat::Rgb565: return ReadAs<PixelFormat::Rgb565>(p);
+    case PixelFormat::Rgb888: return ReadAs<PixelFormat::Rgb888>(p);
+    case PixelFormat::Xrgb8888: return ReadAs<PixelFormat::Xrgb8888>(p);
     default: return 0;
     }
 }
@@ -80,26 +69,10 @@ inline DWORD Read(PixelFormat format, const BYTE* p)
 inline void Write(PixelFormat format, BYTE* p, DWORD c)
 {
     switch (format) {
-    case PixelFormat::Rgb555: {
-        const WORD w = static_cast<WORD>(((c >> 16) & 0xF8) << 7 | ((c >> 8) & 0xF8) << 2 | (c & 0xFF) >> 3);
-        std::memcpy(p, &w, 2);
-        break;
-    }
-    case PixelFormat::Rgb565: {
-        const WORD w = static_cast<WORD>(((c >> 16) & 0xF8) << 8 | ((c >> 8) & 0xFC) << 3 | (c & 0xFF) >> 3);
-        std::memcpy(p, &w, 2);
-        break;
-    }
-    case PixelFormat::Rgb888:
-        p[0] = static_cast<BYTE>(c);
-        p[1] = static_cast<BYTE>(c >> 8);
-        p[2] = static_cast<BYTE>(c >> 16);
-        break;
-    case PixelFormat::Xrgb8888: {
-        const DWORD d = c & 0xFFFFFF;
-        std::memcpy(p, &d, 4);
-        break;
-    }
+    case PixelFormat::Rgb555: WriteAs<PixelFormat::Rgb555>(p, c); break;
+    case PixelFormat::Rgb565: WriteAs<PixelFormat::Rgb565>(p, c); break;
+    case PixelFormat::Rgb888: WriteAs<PixelFormat::Rgb888>(p, c); break;
+    case PixelFormat::Xrgb8888: WriteAs<PixelFormat::Xrgb8888>(p, c); break;
     default: break;
     }
 }
@@ -139,23 +112,14 @@ void CopyPixels(const PixelView& dst, int x, int y, const PixelView& src, int sx
     if (dst.top == nullptr || src.top == nullptr || dst.format == PixelFormat::None || src.format == PixelFormat::None)
         return;
     if (!ClipCopy(dst, x, y, src, sx, sy, w, h)) return;
-    const int dstBytes = StoredBits(dst.format) / 8, srcBytes = StoredBits(src.format) / 8;
     if (dst.format == src.format) {
-        for (int row = 0; row < h; ++row) std::memmove(At(dst, x, y + row), At(src, sx, sy + row), static_cast<size_t>(w) * dstBytes);
+        const size_t bytes = static_cast<size_t>(w) * (StoredBits(dst.format) / 8);
+        for (int row = 0; row < h; ++row) std::memmove(At(dst, x, y + row), At(src, sx, sy + row), bytes);
         return;
     }
-    for (int row = 0; row < h; ++row) {
-        const BYTE* s = At(src, sx, sy + row);
-        BYTE* d = At(dst, x, y + row);
-        if (dst.format == PixelFormat::Xrgb8888 && src.format == PixelFormat::Rgb888) {
-            for (int i = 0; i < w; ++i, s += 3, d += 4) {
-                const DWORD c = static_cast<DWORD>(s[2]) << 16 | static_cast<DWORD>(s[1]) << 8 | s[0];
-                std::memcpy(d, &c, 4);
-            }
-            continue;
-        }
-        for (int i = 0; i < w; ++i, s += srcBytes, d += dstBytes) Write(dst.format, d, Read(src.format, s));
-    }
+    // The form is chosen once a copy, by the processor and any forced flag word (pixel_rows.h).
+    const ConvertRow convert = ChooseConvertRow(src.format, dst.format);
+    for (int row = 0; row < h; ++row) convert(At(src, sx, sy + row), At(dst, x, y + row), w);
 }
 
 void StretchPixels(const PixelView& dst, int x, int y, int w, int h, const PixelView& src, int sx, int sy, int sw,

@@ -25,9 +25,9 @@ CDeviceContext* ScreenDC()
 }
 
 // Presents what a window DC touched; called after the DC is gone, outside the GDI lock.
-void Present(HWND window, const RECT& touched)
+void Present(HWND window, const platform::TouchedRects& touched)
 {
-    if (touched.right > touched.left && touched.bottom > touched.top) platform::PresentWindowRect(window, touched);
+    if (!touched.IsEmpty()) platform::PresentWindowRects(window, touched.Rects(), touched.Count());
 }
 
 HDC MakeWindowDC(HWND window, bool painting)
@@ -89,7 +89,7 @@ HDC GetDC(HWND window)
 
 int ReleaseDC(HWND window, HDC handle)
 {
-    RECT touched;
+    platform::TouchedRects touched;
     {
         std::lock_guard lock(GdiLock());
         CDeviceContext* dc = FindDC(handle);
@@ -117,7 +117,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
 {
     if (paint == nullptr) return FALSE;
-    RECT touched;
+    platform::TouchedRects touched;
     {
         std::lock_guard lock(GdiLock());
         CDeviceContext* dc = FindDC(paint->hdc);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -34,6 +35,27 @@ void UnlockWindowFramebuffer(HWND window);
 // False for a handle that names no top-level window; true for an empty rectangle (nothing to do).
 bool PresentWindowRect(HWND window, const RECT& rect);
 bool PresentWindow(HWND window);  // the whole client area
+// The same for several rectangles at once; each is copied to the window by itself, so that small
+// changes far apart cost what they cover rather than the rectangle around them all.
+bool PresentWindowRects(HWND window, const RECT* rects, int count);
+
+// At most kMax rectangles that together cover every rectangle added: one that overlaps or meets
+// a rectangle already there is merged with it, and when all places are taken a new one is merged
+// with the one that makes the smallest union with it. Empty rectangles are ignored.
+class TouchedRects {
+public:
+    static constexpr int kMax = 8;
+
+    void Add(const RECT& rect);
+    void Clear() { m_Count = 0; }
+    bool IsEmpty() const { return m_Count == 0; }
+    int Count() const { return m_Count; }
+    const RECT* Rects() const { return m_Rects; }
+
+private:
+    RECT m_Rects[kMax]{};
+    int m_Count = 0;
+};
 
 // The scoped form of the lock.
 class ScopedWindowFramebuffer {
@@ -59,3 +81,9 @@ private:
 bool SaveWindowFramebufferBmp(HWND window, const char* hostPath);
 
 }  // namespace platform
+
+namespace platform::test {
+// What the window's SDL window shows now, as 0x00RRGGBB rows top-down (the whole surface, bars
+// included in full screen); false off the thread that runs SDL video or without an SDL window.
+bool ReadShownPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height);
+}  // namespace platform::test

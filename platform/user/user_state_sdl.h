@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "platform/user/framebuffer.h"
 #include "platform/user/message.h"
 #include "platform/user/window.h"
 
@@ -28,8 +29,7 @@ struct Framebuffer {
     std::vector<std::uint32_t> pixels;
     int width = 0;
     int height = 0;
-    RECT pending{0, 0, 0, 0};  // touched, not yet shown (bounding rectangle)
-    bool hasPending = false;
+    platform::TouchedRects pending;  // touched, not yet shown
 
     void Resize(int newWidth, int newHeight);
 };

@@ -15,6 +15,7 @@
 #include "platform/user/display.h"
 #include "platform/user/framebuffer.h"
 #include "platform/user/input.h"
+#include "platform/user/scale_rows.h"
 #include "platform/user/user_state_sdl.h"
 
 namespace platform::user {
@@ -183,24 +184,46 @@ bool CopyToSurface(Window& w, Framebuffer& fb, SDL_Surface* surface, RECT r, SDL
     const int y1 = box.y + static_cast<int>((static_cast<long long>(r.bottom) * box.h + fb.height - 1) / fb.height);
     const int bpp = surface->format->BytesPerPixel;
     const bool xrgb = IsXrgbSurface(surface);
-    std::vector<int> columns(static_cast<size_t>(x1 - x0));
-    for (int x = x0; x < x1; ++x) {
-        columns[static_cast<size_t>(x - x0)] =
-            std::min(fb.width - 1, static_cast<int>(static_cast<long long>(x - box.x) * fb.width / box.w));
+    const size_t count = static_cast<size_t>(x1 - x0);
+    // The column of each surface pixel, (x - box.x) * width / box.w stepped without a division
+    // per pixel. The buffers are kept: presentation runs on the video thread only.
+    static thread_local std::vector<int> columns;
+    static thread_local std::vector<std::uint32_t> row;
+    columns.resize(count);
+    {
+        const long long start = static_cast<long long>(x0 - box.x) * fb.width;
+        int column = static_cast<int>(start / box.w);
+        int remainder = static_cast<int>(start % box.w);
+        const int step = fb.width / box.w, carry = fb.width % box.w;
+        for (size_t i = 0; i < count; ++i) {
+            columns[i] = std::min(fb.width - 1, column);
+            column += step;
+            remainder += carry;
+            if (remainder >= box.w) remainder -= box.w, ++column;
+        }
     }
-    std::vector<std::uint32_t> row(xrgb ? 0 : static_cast<size_t>(x1 - x0));
+    if (!xrgb) row.resize(count);
+    const ScaleRow scale = ChooseScaleRow();
+    int lastSource = -1;
+    const std::uint8_t* lastRow = nullptr;
     for (int y = y0; y < y1; ++y) {
         const int sy = std::min(fb.height - 1, static_cast<int>(static_cast<long long>(y - box.y) * fb.height / box.h));
-        const std::uint32_t* from = fb.pixels.data() + static_cast<size_t>(sy) * fb.width;
         std::uint8_t* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch + x0 * bpp;
+        if (sy == lastSource) {
+            // Enlarged, a picture row shows on several surface rows: the one above is copied.
+            std::memcpy(to, lastRow, count * bpp);
+            continue;
+        }
+        const std::uint32_t* from = fb.pixels.data() + static_cast<size_t>(sy) * fb.width;
         if (xrgb) {
-            std::uint32_t* out = reinterpret_cast<std::uint32_t*>(to);
-            for (size_t i = 0; i < columns.size(); ++i) out[i] = from[columns[i]];
+            scale(from, fb.width, columns.data(), reinterpret_cast<std::uint32_t*>(to), count);
         } else {
-            for (size_t i = 0; i < columns.size(); ++i) row[i] = from[columns[i]];
+            scale(from, fb.width, columns.data(), row.data(), count);
             SDL_ConvertPixels(x1 - x0, 1, SDL_PIXELFORMAT_RGB888, row.data(), (x1 - x0) * 4, surface->format->format, to,
                               surface->pitch);
         }
+        lastSource = sy;
+        lastRow = to;
     }
     *touched = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
     return true;
@@ -237,8 +260,8 @@ void Framebuffer::Resize(int newWidth, int newHeight)
     pixels.swap(fresh);
     width = newWidth;
     height = newHeight;
-    pending = RECT{0, 0, newWidth, newHeight};
-    hasPending = true;
+    pending.Clear();
+    pending.Add(RECT{0, 0, newWidth, newHeight});
 }
 
 std::recursive_mutex& StateLock()
@@ -520,6 +543,24 @@ void SyncWindow(Window& w)
     PresentPending(w);
 }
 
+namespace {
+
+// Clears what the letterboxed picture leaves of the surface (the picture itself is drawn after).
+void FillBars(const Framebuffer& fb, SDL_Surface* surface)
+{
+    const SDL_Rect box = Letterbox(fb.width, fb.height, surface->w, surface->h);
+    const SDL_Rect bars[] = {
+        {0, 0, surface->w, box.y},                                   // above
+        {0, box.y + box.h, surface->w, surface->h - box.y - box.h},  // below
+        {0, box.y, box.x, box.h},                                    // left
+        {box.x + box.w, box.y, surface->w - box.x - box.w, box.h},   // right
+    };
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, 0);
+}
+
+}  // namespace
+
 void PresentPending(Window& w)
 {
     if (w.sdl == nullptr || !w.framebuffer || !OnVideoThread() || ModalActive()) return;
@@ -534,26 +575,26 @@ void PresentPending(Window& w)
         w.lastSurfaceHeight = surface->h;
         w.presentAll = true;
     }
-    RECT r = fb.pending;
-    bool any = fb.hasPending;
+    platform::TouchedRects rects = fb.pending;
+    fb.pending.Clear();
     if (w.presentAll) {
-        r = RECT{0, 0, fb.width, fb.height};
-        any = true;
-        if (w.appliedFullScreen) SDL_FillRect(surface, nullptr, 0);  // the bars
+        rects.Clear();
+        rects.Add(RECT{0, 0, fb.width, fb.height});
+        if (w.appliedFullScreen) FillBars(fb, surface);
     }
-    fb.hasPending = false;
-    fb.pending = RECT{0, 0, 0, 0};
-    if (!any) return;
+    if (rects.IsEmpty()) return;
     const bool all = w.presentAll;
     w.presentAll = false;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    SDL_Rect touched{};
-    const bool copied = CopyToSurface(w, fb, surface, r, &touched);
+    SDL_Rect touched[platform::TouchedRects::kMax];
+    int copied = 0;
+    for (int i = 0; i < rects.Count(); ++i)
+        if (CopyToSurface(w, fb, surface, rects.Rects()[i], &touched[copied])) ++copied;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (all) {
         SDL_UpdateWindowSurface(w.sdl);
-    } else if (copied) {
-        SDL_UpdateWindowSurfaceRects(w.sdl, &touched, 1);
+    } else if (copied > 0) {
+        SDL_UpdateWindowSurfaceRects(w.sdl, touched, copied);
     }
 }
 
@@ -1705,22 +1746,26 @@ void UnlockWindowFramebuffer(HWND window)
     if (w != nullptr && w->framebuffer) w->framebuffer->mutex.unlock();
 }
 
-bool PresentWindowRect(HWND window, const RECT& rect)
+bool PresentWindowRect(HWND window, const RECT& rect) { return PresentWindowRects(window, &rect, 1); }
+
+bool PresentWindowRects(HWND window, const RECT* rects, int count)
 {
     Guard g(StateLock());
     Window* w = FindWindow(window);
     if (w == nullptr || !w->framebuffer) return false;
+    bool any = false;
     {
         Framebuffer& fb = *w->framebuffer;
         std::lock_guard<std::recursive_mutex> lock(fb.mutex);
         const RECT all{0, 0, fb.width, fb.height};
-        RECT r;
-        if (!IntersectRect(&r, &rect, &all)) return true;
-        RECT merged;
-        UnionRect(&merged, &fb.pending, &r);
-        fb.pending = merged;
-        fb.hasPending = true;
+        for (int i = 0; i < count; ++i) {
+            RECT r;
+            if (!IntersectRect(&r, &rects[i], &all)) continue;
+            fb.pending.Add(r);
+            any = true;
+        }
     }
+    if (!any) return true;
     if (OnVideoThread()) {
         PresentPending(*w);
     } else {
@@ -1732,3 +1777,20 @@ bool PresentWindowRect(HWND window, const RECT& rect)
 bool PresentWindow(HWND window) { return PresentWindowRect(window, RECT{0, 0, 0x7FFFFFFF, 0x7FFFFFFF}); }
 
 }  // namespace platform
+
+bool platform::test::ReadShownPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height)
+{
+    Guard g(StateLock());
+    Window* w = FindWindow(window);
+    if (w == nullptr || w->sdl == nullptr || !OnVideoThread()) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(w->sdl);
+    if (surface == nullptr) return false;
+    pixels->assign(static_cast<size_t>(surface->w) * surface->h, 0);
+    *width = surface->w;
+    *height = surface->h;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                                            SDL_PIXELFORMAT_RGB888, pixels->data(), surface->w * 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return converted == 0;
+}

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/display.h"
 #include "platform/user/framebuffer.h"
+#include "platform/user/message.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -217,6 +218,43 @@ TEST_F(GdiTest, WindowDCsDrawIntoTheFramebuffer)
     RECT update;
     EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
 
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(picture);
+    DestroyWindow(window);
+}
+
+// Releasing a window DC presents the rectangles it drew into, each by itself: what lies between
+// them is not copied to the window.
+TEST_F(GdiTest, ReleasingAWindowDCPresentsTheDrawnRectanglesApart)
+{
+    HWND window = MakeWindow(200, 100);
+    ASSERT_NE(window, nullptr);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    void* bits = nullptr;
+    HBITMAP picture = MakeDIB(8, -8, 16, BI_BITFIELDS, 0xF800, 0x07E0, 0x001F, &bits);
+    ASSERT_NE(picture, nullptr);
+    for (int i = 0; i < 64; ++i) static_cast<WORD*>(bits)[i] = 0x07E0;  // green
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, picture);
+    HDC dc = GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 8, 8, memory, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(dc, 192, 92, 8, 8, memory, 0, 0, SRCCOPY));
+    {
+        // Drawn into the framebuffer behind the DC's back, never presented.
+        platform::ScopedWindowFramebuffer fb(window);
+        fb.Get().pixels[50 * 200 + 100] = 0x00123456;
+    }
+    EXPECT_EQ(ReleaseDC(window, dc), 1);
+    std::vector<std::uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::test::ReadShownPixels(window, &shown, &w, &h));
+    ASSERT_EQ(w, 200);
+    EXPECT_EQ(shown[0] & 0xFFFFFF, 0x00FC00u);
+    EXPECT_EQ(shown[99 * 200 + 199] & 0xFFFFFF, 0x00FC00u);
+    EXPECT_EQ(shown[50 * 200 + 100] & 0xFFFFFF, 0u);
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(picture);

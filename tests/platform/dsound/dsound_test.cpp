@@ -493,7 +493,7 @@ TEST(DirectSoundOutput, TheDiskDriverWritesTheMix)
     const std::string file = std::string(ZT_TEST_BINARY_DIR) + "/disk_output_" + std::to_string(getpid()) + ".raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
     platform::RegisterDirectSound();
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     IDirectSound* device = nullptr;
@@ -512,21 +512,30 @@ TEST(DirectSoundOutput, TheDiskDriverWritesTheMix)
     for (DWORD i = 0; i < s1 / 2; ++i) static_cast<std::int16_t*>(p1)[i] = 1234;
     ASSERT_EQ(b->Unlock(p1, s1, p2, s2), DS_OK);
     ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+
+    // The output runs from the cooperative level on, so the file starts with silence of a length that
+    // depends on how busy the machine is: count the played samples wherever they are.
+    long played = 0;
+    std::streamoff scanned = 0;
+    auto scan = [&] {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return;
+        in.seekg(scanned);
+        std::int16_t s = 0;
+        while (in.read(reinterpret_cast<char*>(&s), sizeof s)) {
+            scanned += static_cast<std::streamoff>(sizeof s);
+            played += s == 1234;
+        }
+    };
     EXPECT_TRUE(testing_support::WaitUntil([&] {
-        std::ifstream in(file, std::ios::binary | std::ios::ate);
-        return in && in.tellg() >= 44100 * 4;
+        scan();
+        return played >= 2 * 44100;  // one second of stereo output
     }));
     b->Release();
     device->Release();  // closes the output and flushes the file
     CoUninitialize();
-
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::int16_t> samples(44100 * 2);
-    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
     std::remove(file.c_str());
-    int played = 0;
-    for (std::int16_t s : samples) played += s == 1234;
-    EXPECT_GT(played, 40000);
+    EXPECT_GE(played, 2 * 44100);
 }
 
 // The device a movie's sound goes through: the oldest one with a cooperative level, until it goes.

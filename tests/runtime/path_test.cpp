@@ -1,5 +1,6 @@
 #include "runtime/path.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +19,7 @@ class PathTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("zt-path-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+        root = fs::temp_directory_path() / ("zt-path-" + std::to_string(getpid()) +
                                             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "game");

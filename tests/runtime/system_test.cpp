@@ -1,5 +1,6 @@
 #include "runtime/system.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -122,7 +123,8 @@ class SystemToolsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / (std::string("zt-system-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / (std::string("zt-system-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                            "-" + std::to_string(getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "game");
         fs::create_directories(root / "bin");

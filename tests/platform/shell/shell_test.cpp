@@ -1,5 +1,6 @@
 #include "platform/shell/shell.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,7 +26,8 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / (std::string("zt-shell-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / (std::string("zt-shell-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                            "-" + std::to_string(getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "game");
         fs::create_directories(root / "bin");

@@ -36,6 +36,42 @@ std::string ProgramName(int argc, char** argv)
     return slash ? slash + 1 : argv[0];
 }
 
+std::string Synopsis(const std::string& program)
+{
+    return "usage: " + program + " [--data DIR] [--save-dir DIR] [--cdrom DIR] [ARGS...]\n";
+}
+
+void PrintUsage(const std::string& program, const char* defaultDataDir, const char* description)
+{
+    std::string text = Synopsis(program);
+    if (description != nullptr && description[0] != '\0') {
+        text += description;
+        if (text.back() != '\n') text += '\n';
+    }
+    const bool hasDefault = defaultDataDir != nullptr && defaultDataDir[0] != '\0';
+    text += "options (each also as --option=DIR, anywhere on the command line):\n"
+            "  --data DIR      the data folder (the program is taken to live there); default:\n"
+            "                  ";
+    text += hasDefault ? std::string(defaultDataDir) + " when it exists, else the current directory\n"
+                       : std::string("the current directory\n");
+    text += "  --save-dir DIR  where the data folder's \"save\" folder really lives; default:\n"
+            "                  $XDG_DATA_HOME/zantorie/<name of the data folder>/save\n"
+            "  --cdrom DIR     a folder that stands for the CD-ROM drive (Q:); also $ZANTORIE_CDROM\n"
+            "  --help          this text\n"
+            "The other arguments are passed on to the program in order.\n";
+    std::fputs(text.c_str(), stdout);
+}
+
+bool Set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// SDL would fall back to its offscreen driver and show nothing; a chosen driver (dummy, offscreen
+// for the headless runs) is taken as meant.
+bool DisplayFound() { return Set("SDL_VIDEODRIVER") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
 }  // namespace
 
 bool ParseStartupOptions(int argc, char** argv, StartupOptions& options, std::string& error)
@@ -55,6 +91,10 @@ bool ParseStartupOptions(int argc, char** argv, StartupOptions& options, std::st
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "--help") {
+            options.help = true;
+            continue;
+        }
         const Option* matched = nullptr;
         std::string value;
         bool hasValue = false;
@@ -87,20 +127,25 @@ bool ParseStartupOptions(int argc, char** argv, StartupOptions& options, std::st
     return true;
 }
 
-int RunWinMain(int argc, char** argv, WinMainFunction winMain, const char* defaultDataDir)
+int RunWinMain(int argc, char** argv, WinMainFunction winMain, const char* defaultDataDir, const char* description)
 {
     const std::string program = ProgramName(argc, argv);
     StartupOptions options;
     std::string error;
     if (!ParseStartupOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), Synopsis(program).c_str());
         return 2;
+    }
+    if (options.help) {
+        PrintUsage(program, defaultDataDir, description);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
     std::string data;
     if (!options.dataDir.empty()) {
         if (!IsDirectory(options.dataDir)) {
-            std::fprintf(stderr, "%s: the data folder \"%s\" is not an existing folder\n", program.c_str(), options.dataDir.c_str());
+            std::fprintf(stderr, "%s: the data folder \"%s\" is not an existing folder\n%s", program.c_str(),
+                         options.dataDir.c_str(), Synopsis(program).c_str());
             return 2;
         }
         data = options.dataDir;
@@ -114,6 +159,11 @@ int RunWinMain(int argc, char** argv, WinMainFunction winMain, const char* defau
     if (!FromHostPath(data, dataWindows)) {
         std::fprintf(stderr, "%s: the data folder \"%s\" has a name that is not valid UTF-8\n", program.c_str(), data.c_str());
         return 2;
+    }
+    if (!DisplayFound()) {
+        std::fprintf(stderr, "%s: no display found: DISPLAY and WAYLAND_DISPLAY are not set (SDL_VIDEODRIVER=dummy runs without a window)\n",
+                     program.c_str());
+        return 1;
     }
     SetDataFolder(data);
     SetSaveFolder(options.saveDir);  // empty: the default for this data folder

@@ -1,7 +1,9 @@
 // Display modes: recorded and reported; full screen is SDL's desktop full screen (see display.h).
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/user/display.h"
 #include "platform/user/user_state_sdl.h"
@@ -30,9 +32,17 @@ int DesktopBpp()
     DisplayState& d = D();
     if (d.desktopBpp == 0) {
         d.desktopBpp = 32;
-        if (const char* value = std::getenv("ZANTORIE_DESKTOP_BPP")) {
-            const int bpp = std::atoi(value);
-            if (bpp == 15 || bpp == 16 || bpp == 24 || bpp == 32) d.desktopBpp = bpp;
+        if (const char* value = std::getenv("ZANTORIE_DESKTOP_BPP"); value != nullptr && value[0] != '\0') {
+            // A bad depth would run every test at 32 bits unnoticed: the run ends at once with 2
+            // (_Exit: other threads may be running).
+            bool known = false;
+            for (const char* depth : {"15", "16", "24", "32"}) known = known || std::strcmp(value, depth) == 0;
+            if (!known) {
+                std::fprintf(stderr, "ZANTORIE_DESKTOP_BPP: '%s' is not 15, 16, 24 or 32\n", value);
+                std::fflush(nullptr);
+                std::_Exit(2);
+            }
+            d.desktopBpp = std::atoi(value);
         }
     }
     return d.desktopBpp;

@@ -255,17 +255,27 @@ bool ParseShots(const std::string& list, std::vector<Shot>* shots, std::string* 
     return true;
 }
 
+// A run with a bad hook value would run without the limit or shots its caller counts on: it ends
+// at once with 2. _Exit, not exit: the other threads of the run are still going and must not see
+// the statics destroyed under them.
+[[noreturn]] void EndBadRun()
+{
+    std::fflush(nullptr);
+    std::_Exit(2);
+}
+
 void ReadEnvironment()
 {
     HookState& h = H();
     if (h.environmentRead) return;
     h.environmentRead = true;
-    if (const char* frames = std::getenv("ZANTORIE_TEST_FRAMES")) {
+    if (const char* frames = std::getenv("ZANTORIE_TEST_FRAMES"); frames != nullptr && frames[0] != '\0') {
         long n = 0;
         if (ParseNumber(frames, &n) && n > 0) {
             h.frameLimit = static_cast<unsigned>(n);
         } else {
             std::fprintf(stderr, "ZANTORIE_TEST_FRAMES: '%s' is not a number of frames\n", frames);
+            EndBadRun();
         }
     }
     if (const char* path = std::getenv("ZANTORIE_TEST_INPUT")) {
@@ -284,7 +294,7 @@ void ReadEnvironment()
         std::string error;
         if (!ParseShots(shots, &h.shots, &error)) {
             std::fprintf(stderr, "ZANTORIE_TEST_SHOTS: %s\n", error.c_str());
-            h.shots.clear();
+            EndBadRun();
         }
     }
 }

@@ -201,6 +201,64 @@ TEST_F(EntryTest, BadOptionsExitWithCode2)
     }
 }
 
+TEST_F(EntryTest, HelpPrintsTheUsageAndRunsNothing)
+{
+    for (const char* description : {static_cast<const char*>(nullptr), "Shows the demo.\n"}) {
+        g_seen = Seen{};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::vector<std::string> args = {"x", "--help", "--data", root + "/missing"};
+        std::vector<char*> argv;
+        args[0] = "/usr/games/zantorie";
+        for (std::string& a : args) argv.push_back(a.data());
+        EXPECT_EQ(platform::RunWinMain(static_cast<int>(args.size()), argv.data(), &RecordingWinMain, "/opt/demo", description), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(g_seen.called);
+        EXPECT_EQ(out.rfind("usage: zantorie [--data DIR] [--save-dir DIR] [--cdrom DIR] [ARGS...]\n", 0), 0u) << out;
+        for (const char* option : {"--data DIR", "--save-dir DIR", "--cdrom DIR", "--help", "/opt/demo"}) {
+            EXPECT_NE(out.find(option), std::string::npos) << option;
+        }
+        EXPECT_EQ(out.find("Shows the demo.") != std::string::npos, description != nullptr);
+    }
+}
+
+TEST_F(EntryTest, WithoutADisplayOrAChosenDriverNothingRuns)
+{
+    const struct {
+        const char* driver;
+        const char* display;
+        const char* wayland;
+        bool runs;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, false}, {"", "", "", false},  {"dummy", nullptr, nullptr, true},
+        {"offscreen", "", nullptr, true},   {nullptr, ":0", nullptr, true}, {nullptr, nullptr, "wayland-0", true},
+    };
+    auto set = [](const char* name, const char* value) {
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    };
+    for (const auto& c : cases) {
+        const int index = static_cast<int>(&c - cases);
+        set("SDL_VIDEODRIVER", c.driver);
+        set("DISPLAY", c.display);
+        set("WAYLAND_DISPLAY", c.wayland);
+        g_seen = Seen{};
+        testing::internal::CaptureStderr();
+        const int code = RunProgram({"--data", data});
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_seen.called, c.runs) << "case " << index;
+        if (c.runs) {
+            EXPECT_EQ(code, 7);
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(message.rfind("zantorie: no display found", 0), 0u) << message;
+            EXPECT_EQ(message.find('\n'), message.size() - 1) << message;  // one line
+        }
+    }
+}
+
 TEST(CommandLine, QuotingFollowsTheWindowsRules)
 {
     const struct {

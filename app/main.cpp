@@ -1,8 +1,11 @@
 // The game's entry point. The platform layer takes its own options off the command line, sets up the
 // folders and calls WinMain as the system expects it.
+#include <cstdio>
+
 #include "adv/script_tool_link.h"
 #include "app/stand_in_app.h"
 #include "platform/kernel/entry.h"
+#include "platform/kernel/folders.h"
 #include "platform/kernel/log.h"
 #include "runtime/app_instance.h"
 #include "runtime/single_instance.h"
@@ -24,7 +27,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR cmdLine, int cmd
             CThreadRegistry::GetInstance()->WaitAllEnded();
         } else {
             LogDiagnostic("WinMain() 既に起動しています");
+            std::fprintf(stderr, "zantorie: the game is already running on the data folder %s\n",
+                         platform::GetDataFolder().c_str());
             CThreadRegistry::GetInstance()->StopAllAndWait();
+            return 1;
         }
     }
     return 0;

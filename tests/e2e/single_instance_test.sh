@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A second start on the same data folder ends with 0 at once; a start on another folder runs.
+# A second start on the same data folder ends at once with a non-zero code and says why on stderr;
+# a start on another folder runs.
 # Usage: single_instance_test.sh ZANTORIE HOLD_MUTEX
 set -euo pipefail
 zantorie=$1
@@ -16,23 +17,32 @@ exec 3> >("$hold" "$name" > "$work/held")
 for _ in $(seq 100); do [ -s "$work/held" ] && break; sleep 0.05; done
 [ -s "$work/held" ] || { echo "the mutex holder did not start"; exit 1; }
 
-ZANTORIE_LOG=1 ZANTORIE_TEST_FRAMES=30 "$zantorie" --data "$work/a" --save-dir "$work/save" 2> "$work/a.err"
+code=0
+ZANTORIE_LOG=1 ZANTORIE_TEST_FRAMES=30 "$zantorie" --data "$work/a" --save-dir "$work/save" 2> "$work/a.err" || code=$?
 grep -q "WinMain() 既に起動しています" "$work/a.err" || { echo "same folder: not refused"; cat "$work/a.err"; exit 1; }
+[ "$code" != 0 ] || { echo "same folder: refused with exit code 0"; exit 1; }
+grep -q "^zantorie: the game is already running on the data folder $work/a\$" "$work/a.err" || { echo "same folder: no word on stderr"; cat "$work/a.err"; exit 1; }
+# Without the diagnostics the one line is all it says.
+code=0
+ZANTORIE_TEST_FRAMES=30 "$zantorie" --data "$work/a" --save-dir "$work/save" 2> "$work/a2.err" || code=$?
+[ "$code" != 0 ] && [ "$(wc -l < "$work/a2.err")" = 1 ] && grep -q "already running" "$work/a2.err" || { echo "same folder: $code"; cat "$work/a2.err"; exit 1; }
 
 ZANTORIE_LOG=1 ZANTORIE_TEST_FRAMES=30 "$zantorie" --data "$work/b" --save-dir "$work/save" 2> "$work/b.err"
 if grep -q "既に起動しています" "$work/b.err"; then echo "other folder: refused"; exit 1; fi
 exec 3>&-
 
 # A real first instance: once it is running frames (its shot of frame 5 exists), a second start on
-# the same folder ends with 0 at once, and a start on another folder runs its frames.
+# the same folder ends at once, and a start on another folder runs its frames.
 ZANTORIE_TEST_FRAMES=300 ZANTORIE_TEST_SHOTS="5:$work/running.bmp" "$zantorie" --data "$work/c" --save-dir "$work/save" &
 first=$!
 for _ in $(seq 400); do [ -s "$work/running.bmp" ] && break; sleep 0.05; done
 [ -s "$work/running.bmp" ] || { echo "the first instance runs no frames"; exit 1; }
 start=$(date +%s%N)
-ZANTORIE_LOG=1 ZANTORIE_TEST_FRAMES=100000 "$zantorie" --data "$work/c" --save-dir "$work/save" 2> "$work/c.err"
+code=0
+ZANTORIE_LOG=1 ZANTORIE_TEST_FRAMES=100000 "$zantorie" --data "$work/c" --save-dir "$work/save" 2> "$work/c.err" || code=$?
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 grep -q "WinMain() 既に起動しています" "$work/c.err" || { echo "second start: not refused"; cat "$work/c.err"; exit 1; }
+[ "$code" != 0 ] && grep -q "already running on the data folder $work/c" "$work/c.err" || { echo "second start: ended with $code"; cat "$work/c.err"; exit 1; }
 [ "$elapsed" -lt 3000 ] || { echo "second start took ${elapsed} ms"; exit 1; }
 kill -0 "$first" || { echo "the first instance ended early"; exit 1; }
 ZANTORIE_LOG=1 ZANTORIE_TEST_FRAMES=30 ZANTORIE_TEST_SHOTS="20:$work/other.bmp" "$zantorie" --data "$work/b" --save-dir "$work/save" 2> "$work/b2.err"

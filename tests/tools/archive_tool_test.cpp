@@ -79,6 +79,16 @@ protected:
         const std::string command = std::string("'") + ZT_ARCHIVE_TOOL + "' " + arguments + " >/dev/null 2>&1";
         return WEXITSTATUS(std::system(command.c_str()));
     }
+    // The exit code, with what the tool wrote to stdout and stderr.
+    int ToolOutput(const std::string& arguments, std::string& out, std::string& err) const
+    {
+        const std::string command = std::string("'") + ZT_ARCHIVE_TOOL + "' " + arguments + " >" + Q(root + "/stdout") +
+                                    " 2>" + Q(root + "/stderr");
+        const int status = WEXITSTATUS(std::system(command.c_str()));
+        out = Read(root + "/stdout");
+        err = Read(root + "/stderr");
+        return status;
+    }
     static std::string Q(const std::string& path) { return "'" + path + "'"; }
     static std::string CodePage(const std::string& utf8)
     {
@@ -206,6 +216,62 @@ TEST_F(ArchiveToolTest, BadInputIsRefused)
     Write(root + "/case/A.txt", "A");
     EXPECT_EQ(Tool("pack " + Q(root + "/case") + " " + Q(root + "/case.pak")), 1);  // the readers could not tell them apart
     EXPECT_EQ(Tool("list " + Q(root + "/garbage.pak") + " extra"), 2);
+}
+
+// A file that is neither a .pak by its header nor a .dat archive with the end entry of its list is
+// refused, not listed as an empty archive.
+TEST_F(ArchiveToolTest, AFileThatIsNoArchiveIsSaidToBeNone)
+{
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"empty.dat", ""},
+        {"short.txt", "hello, not an archive\n"},
+        {"entries.dat", std::string(140, 'x')},  // one entry's worth of bytes and no end entry
+    };
+    for (const auto& c : cases) {
+        Write(root + "/" + c.name, c.content);
+        std::string out, err;
+        EXPECT_EQ(ToolOutput("list " + Q(root + "/" + c.name), out, err), 1) << c.name;
+        EXPECT_EQ(out, "") << c.name;
+        EXPECT_NE(err.find("neither a .pak archive"), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(ToolOutput("extract " + Q(root + "/" + c.name) + " " + Q(root + "/out"), out, err), 1) << c.name;
+        EXPECT_NE(err.find("neither a .pak archive"), std::string::npos) << c.name << ": " << err;
+    }
+    EXPECT_FALSE(fs::exists(root + "/out"));
+    // An empty .dat archive is its end entry alone: it lists nothing, and that is no failure.
+    Write(root + "/none.dat", std::string(140, '\0'));
+    std::string out, err;
+    EXPECT_EQ(ToolOutput("list " + Q(root + "/none.dat"), out, err), 0) << err;
+    EXPECT_EQ(out, "");
+    // A single .dat file is told by the option, not by its content.
+    EXPECT_EQ(ToolOutput("list --single-dat " + Q(root + "/short.txt"), out, err), 1);
+    EXPECT_EQ(err.find("neither"), std::string::npos) << err;
+}
+
+// Names in archives reach the terminal as text: double-byte characters as UTF-8, and a damaged
+// name's control bytes escaped, never raw.
+TEST_F(ArchiveToolTest, ListedNamesArePrintableText)
+{
+    std::vector<CArchiveMember> members(3);
+    members[0].name = "\xC4\xE3\xBA\xC3.txt";
+    members[1].name = "bad\x1B]0;title\x07\x1B[0mname.txt";
+    members[2].name = "bg\\ev01.bmp";
+    for (CArchiveMember& m : members) m.data = {'d', 'a', 't', 'a'};
+    for (const bool dat : {false, true}) {
+        std::vector<BYTE> bytes;
+        std::string error;
+        ASSERT_TRUE(dat ? BuildDatArchive(members, bytes, error) : BuildPakArchive(members, bytes, error)) << error;
+        const std::string path = root + (dat ? "/names.dat" : "/names.pak");
+        Write(path, std::string(bytes.begin(), bytes.end()));
+        std::string out, err;
+        ASSERT_EQ(ToolOutput("list " + Q(path), out, err), 0) << err;
+        for (char c : out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+        EXPECT_NE(out.find(" 你好.txt\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(" \"bad\\x1b]0;title\\x07\\x1b[0mname.txt\"\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(" bg\\ev01.bmp\n"), std::string::npos) << out;
+    }
 }
 
 TEST(DemoDataTest, TheBuildMakesTheDemoContent)

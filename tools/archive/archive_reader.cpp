@@ -6,6 +6,7 @@
 #include "files/lzss.h"
 #include "files/pak_format.h"
 #include "files/zip_buffer.h"
+#include "tools/terminal_text.h"
 
 namespace {
 
@@ -79,13 +80,26 @@ bool ListArchive(const std::vector<BYTE>& bytes, ArchiveKind kind, const std::st
         members.push_back({e.name, e.offset, e.size, 0});
         break;
     }
-    case ArchiveKind::DatArchive:
+    case ArchiveKind::DatArchive: {
+        // The readers take the end of the file for the end of the list too; the tool asks for the
+        // end entry every .dat archive is written with, or any file that is no archive at all
+        // (shorter than an entry, say) would list as an empty one.
+        bool ended = false;
         for (DWORD at = 0; static_cast<ULONGLONG>(at) + kDatEntrySize <= size; at += kDatEntrySize) {
             CDatEntry e;
-            if (!ParseDatEntry(bytes.data() + at, e)) break;
+            if (!ParseDatEntry(bytes.data() + at, e)) {
+                ended = true;
+                break;
+            }
             members.push_back({e.name, e.offset, e.storedSize, e.decodedSize});
         }
+        if (!ended) {
+            members.clear();
+            error = "neither a .pak archive (by its header) nor a .dat archive (its list of entries has no end entry)";
+            return false;
+        }
         break;
+    }
     case ArchiveKind::DatSingle:
         if (size < 4) {
             error = "shorter than its size field";
@@ -108,6 +122,6 @@ bool ExtractMember(const std::vector<BYTE>& bytes, ArchiveKind kind, const CList
     const bool ok = (kind == ArchiveKind::PakMulti || kind == ArchiveKind::PakSingle)
                         ? Unzip(bytes, member.offset, member.storedSize, data)
                         : Unlzss(bytes, member.offset, member.storedSize, member.rawSize, data);
-    if (!ok) error = "member is damaged: " + member.name;
+    if (!ok) error = "member is damaged: " + terminal_text::Name(member.name);
     return ok;
 }

@@ -19,7 +19,8 @@ struct CListedMember {
 // A .pak of either kind by its header; anything else is a .dat archive unless singleDat.
 ArchiveKind DetectArchiveKind(const std::vector<BYTE>& bytes, bool singleDat);
 // The members with their sizes (a single .dat file has one, named singleName). False, with a
-// reason, for a damaged archive or member.
+// reason, for a damaged archive or member, and for a .dat archive without its end entry (a file
+// that is no archive).
 bool ListArchive(const std::vector<BYTE>& bytes, ArchiveKind kind, const std::string& singleName,
                  std::vector<CListedMember>& members, std::string& error);
 bool ExtractMember(const std::vector<BYTE>& bytes, ArchiveKind kind, const CListedMember& member,

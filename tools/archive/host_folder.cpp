@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/kernel/codepage.h"
+#include "tools/terminal_text.h"
 
 namespace fs = std::filesystem;
 
@@ -106,8 +107,4 @@ bool MemberHostPath(const std::string& folder, const std::string& name, std::str
     return true;
 }
 
-std::string DisplayName(const std::string& name)
-{
-    std::string converted;
-    return platform::CodePageToUtf8(name, converted) ? converted : name;
-}
+std::string DisplayName(const std::string& name) { return terminal_text::Name(name); }

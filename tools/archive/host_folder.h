@@ -16,5 +16,6 @@ bool WriteHostFile(const std::string& path, const std::vector<BYTE>& data);
 // The host path below a folder for a member's name (either separator); false for a name that would
 // leave the folder (absolute, a drive, "." or ".." components) or cannot be converted.
 bool MemberHostPath(const std::string& folder, const std::string& name, std::string& host, std::string& error);
-// A code-page name as UTF-8, for messages and listings; the bytes as they are when not convertible.
+// A code-page name as UTF-8, for messages and listings, escaped when it is not all printable text
+// (see terminal_text.h).
 std::string DisplayName(const std::string& name);

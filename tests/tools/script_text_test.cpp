@@ -83,3 +83,35 @@ TEST(ScriptText, ErrorsNameTheLine)
         EXPECT_EQ(error, c.error) << c.text;
     }
 }
+
+TEST(ScriptText, NumbersAreDecimalWhateverTheirLeadingZeros)
+{
+    const struct {
+        const char* value;
+        bool ok;
+        long long number;
+    } cases[] = {
+        {"010", true, 10},   {"-010", true, -10}, {"08", true, 8},       {"0009", true, 9},
+        {"0", true, 0},      {"-0", true, 0},     {"0x10", true, 16},    {"0X1f", true, 31},
+        {"-0x10", true, -16}, {"0x", false, 0},   {"0b1", false, 0},     {"1e3", false, 0},
+        {"--1", false, 0},   {"0x80000000", false, 0}, {"2147483647", true, 2147483647},
+    };
+    for (const auto& c : cases) {
+        CAdvCommandControl control;
+        std::string error;
+        const std::string line = std::string("1 2 i0=") + c.value + " x=" + c.value;
+        ASSERT_EQ(script_text::Parse(line, false, control, error), c.ok) << c.value << ": " << error;
+        if (!c.ok) continue;
+        EXPECT_EQ(control.GetCommandAt(0)->m_Ints[0], c.number) << c.value;
+        EXPECT_EQ(control.GetCommandAt(0)->m_GridX, c.number) << c.value;
+    }
+    // The kind, the id, the next id and the links read the same way.
+    CAdvCommandControl control;
+    std::string error;
+    ASSERT_TRUE(script_text::Parse("010 011 next=012 l0=013", false, control, error)) << error;
+    const CAdvCommand& c = *control.GetCommandAt(0);
+    EXPECT_EQ(c.m_Kind, 10);
+    EXPECT_EQ(c.m_Id, 11u);
+    EXPECT_EQ(c.m_NextId, 12u);
+    EXPECT_EQ(c.m_Links[0], 13u);
+}

@@ -13,9 +13,12 @@ namespace {
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value)
 {
     if (text.empty()) return false;
+    // Decimal, leading zeros and all ("010" is ten), unless it starts with 0x.
+    const char* digits = text.c_str() + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+    const int base = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') ? 16 : 10;
     errno = 0;
     char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 0);
+    const long long parsed = std::strtoll(text.c_str(), &end, base);
     if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
     value = parsed;
     return true;

@@ -18,6 +18,7 @@ const char* const kUsage =
     "usage: zt-script [--raw] compile TEXT SCRIPT   text form to a script file\n"
     "       zt-script [--raw] text SCRIPT           a script file as the text form\n"
     "       zt-script dump SCRIPT                   a script file as JSON\n"
+    "       zt-script --help                        this text\n"
     "--raw: strings are bytes of the game's code page, not UTF-8 text\n";
 
 bool ReadFile(const std::string& path, std::string& content)
@@ -66,6 +67,9 @@ bool LoadScript(const std::string& path, CAdvCommandControl& control)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--help") return (std::cout << kUsage << std::flush) ? 0 : 1;
+    }
     bool raw = false;
     if (!args.empty() && args[0] == "--raw") {
         raw = true;

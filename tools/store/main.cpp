@@ -7,10 +7,21 @@
 #include "game/store/save_store_image.h"
 #include "tools/store/store_json.h"
 
+namespace {
+
+const char* const kUsage =
+    "usage: zt-store dump FILE.sav   the store's shape, non-zero ints and non-empty strings as JSON\n"
+    "       zt-store --help          this text\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") return (std::cout << kUsage << std::flush) ? 0 : 1;
+    }
     if (argc != 3 || std::string(argv[1]) != "dump") {
-        std::cerr << "usage: zt-store dump FILE.sav   the store's shape, non-zero ints and non-empty strings as JSON\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::ifstream in(argv[2], std::ios::binary);

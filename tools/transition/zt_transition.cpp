@@ -31,12 +31,22 @@ constexpr char kUsage[] =
     "  --frames               one file a mode and progress (mode_MM_pP.bmp) instead of a sheet a\n"
     "                         mode with the progresses side by side (sheet_MM.bmp; m01 for -1)\n"
     "  --seed N               the seed of the random modes (default 1)\n"
-    "  --out DIR              the folder the files go to (default: the current directory)\n";
+    "  --out DIR              the folder the files go to (default: the current directory)\n"
+    "  --help                 this text\n"
+    "Without options it prints this text; \"zt-transition --out .\" renders every mode here.\n";
 
 int Usage()
 {
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+// A whole decimal number in [low, high].
+bool ParseInt(const std::string& text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && value >= low && value <= high;
 }
 
 bool ParseList(const std::string& text, std::vector<int>& values)
@@ -130,6 +140,11 @@ int main(int argc, char** argv)
     std::vector<int> modes, progresses = {256, 512, 768};
     for (int i = -1; i <= 34; ++i) modes.push_back(i);
 
+    // Without options the files would land in the current directory unasked.
+    if (argc < 2) return Usage();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) return std::fputs(kUsage, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -149,8 +164,9 @@ int main(int argc, char** argv)
         } else if (arg == "--out") {
             if (!value(outDir)) return Usage();
         } else if (arg == "--softness") {
-            if (!value(v)) return Usage();
-            softness = std::atoi(v.c_str());
+            long n = 0;
+            if (!value(v) || !ParseInt(v, 0, 255, n)) return Usage();
+            softness = static_cast<int>(n);
         } else if (arg == "--bpp") {
             if (!value(v)) return Usage();
             bpp = std::atoi(v.c_str());
@@ -164,8 +180,9 @@ int main(int argc, char** argv)
         } else if (arg == "--progress") {
             if (!value(v) || !ParseList(v, progresses)) return Usage();
         } else if (arg == "--seed") {
-            if (!value(v)) return Usage();
-            seed = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
+            long n = 0;
+            if (!value(v) || !ParseInt(v, 0, 0xFFFFFFFFL, n)) return Usage();
+            seed = static_cast<unsigned>(n);
         } else if (arg == "--frames") {
             frames = true;
         } else {

@@ -110,4 +110,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 
 }  // namespace
 
-int main(int argc, char** argv) { return platform::RunWinMain(argc, argv, &WinMain, ""); }
+int main(int argc, char** argv)
+{
+    return platform::RunWinMain(argc, argv, &WinMain, "",
+                                "Shows a cross-fade and a rule transition between two pictures in the game's window, in a\n"
+                                "160-frame cycle. Headless: SDL_VIDEODRIVER=dummy with ZANTORIE_TEST_FRAMES and\n"
+                                "ZANTORIE_TEST_SHOTS.");
+}

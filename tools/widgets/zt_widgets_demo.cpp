@@ -254,4 +254,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 
 }  // namespace
 
-int main(int argc, char** argv) { return platform::RunWinMain(argc, argv, &WinMain, ""); }
+int main(int argc, char** argv)
+{
+    return platform::RunWinMain(argc, argv, &WinMain, "",
+                                "A screen of buttons in the game's window answering the pointer; every button event is\n"
+                                "written to standard output as \"FRAME NAME EVENT\". F switches to full screen and back.\n"
+                                "Headless: SDL_VIDEODRIVER=dummy with ZANTORIE_TEST_FRAMES, ZANTORIE_TEST_INPUT and\n"
+                                "ZANTORIE_TEST_SHOTS.");
+}

@@ -248,6 +248,14 @@ int Check(const std::string& folder, const char* mixFile)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--check") == 0) return Check(argv[2], argv[3]);
-    return platform::RunWinMain(argc, argv, &DemoMain, "");
+    static const char kAbout[] =
+        "Makes movie.avi in the data folder, plays it with its sound and writes frame_015.bmp and\n"
+        "frame_075.bmp there (SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE=FILE write the mix to FILE).\n"
+        "       movie_demo --check DIR FILE   checks those pictures and the tones of that mix\n";
+    if (argc >= 2 && std::strcmp(argv[1], "--check") == 0) {
+        if (argc == 4) return Check(argv[2], argv[3]);
+        std::fputs("usage: movie_demo --check DIR FILE\n", stderr);
+        return 2;
+    }
+    return platform::RunWinMain(argc, argv, &DemoMain, "", kAbout);
 }

@@ -272,6 +272,14 @@ int Check(const char* file)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return Check(argv[2]);
-    return platform::RunWinMain(argc, argv, &DemoMain, "");
+    static const char kAbout[] =
+        "Makes music.ogg and effect.wav in the data folder and plays them (SDL_AUDIODRIVER=disk and\n"
+        "SDL_DISKAUDIOFILE=FILE write the mix to FILE).\n"
+        "       sound_demo --check FILE   checks the fade, the loop seams and the effect in that mix\n";
+    if (argc >= 2 && std::strcmp(argv[1], "--check") == 0) {
+        if (argc == 3) return Check(argv[2]);
+        std::fputs("usage: sound_demo --check FILE\n", stderr);
+        return 2;
+    }
+    return platform::RunWinMain(argc, argv, &DemoMain, "", kAbout);
 }

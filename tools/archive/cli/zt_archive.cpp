@@ -30,9 +30,11 @@ constexpr char kUsage[] =
     "  zt-archive extract [--single-dat] ARCHIVE OUTFOLDER [MEMBER]\n"
     "                                                 every member, or the one named (any case, either\n"
     "                                                 slash), into OUTFOLDER\n"
+    "  zt-archive --help                              this text\n"
     "A .pak of either kind is told by its header; any other ARCHIVE is a .dat archive, or with\n"
     "--single-dat a single .dat file. Names on disk are UTF-8; inside archives they are in the game's\n"
-    "code page (CP936).\n";
+    "code page (CP936); a listed name that is not all printable text is shown in double quotes with\n"
+    "its other bytes as \\xHH. Exit code 0, 1 on a failure, 2 on a wrong call.\n";
 
 int Fail(const std::string& message)
 {
@@ -169,6 +171,9 @@ int Extract(const std::string& archive, const std::string& outFolder, const std:
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--help") return std::fputs(kUsage, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+    }
     bool singleDat = false;
     for (auto it = args.begin(); it != args.end();) {
         if (*it == "--single-dat") {

@@ -34,8 +34,10 @@ function(zt_unit_tests name)
   target_link_libraries(${name} PRIVATE ${ZT_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE ZT_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
                                              ZT_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  # Parameterised cases are named by their suites' name generators alone (NO_PRETTY_VALUES), not
+  # by the printed bytes of their parameters, so that the names hold from run to run for ctest -R.
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES LABELS "unit;${ZT_LABELS}" TIMEOUT 120
                ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -142,7 +142,12 @@ TEST_P(RendererPitch, RowsArePaddedToFourBytesAndTheHeightIsItsSize)
 
 INSTANTIATE_TEST_SUITE_P(Widths, RendererPitch,
                          testing::Values(PitchCase{799, 600, 2400, 600}, PitchCase{800, 600, 2400, 600},
-                                         PitchCase{1, 1, 4, 1}, PitchCase{37, -23, 112, 23}));
+                                         PitchCase{1, 1, 4, 1}, PitchCase{37, -23, 112, 23}),
+                         [](const auto& info) {
+                             const LONG h = info.param.height;
+                             return std::to_string(info.param.width) + "x" + (h < 0 ? "Minus" : "") +
+                                    std::to_string(h < 0 ? -h : h);
+                         });
 
 TEST_F(TextureRenderer, ThePictureShownIsOneDeliveryBehind)
 {
@@ -194,7 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DepthCase{16, 255, 255, 255, 0xFFFF}, DepthCase{16, 0, 0, 0, 0x0000},
                     DepthCase{16, 0x12, 0x34, 0x56, (0x12 >> 3) << 11 | (0x34 >> 2) << 5 | 0x56 >> 3},
                     DepthCase{15, 0, 0, 0, 0x8000}, DepthCase{15, 255, 255, 255, 0xFFFF},
-                    DepthCase{15, 0x12, 0x34, 0x56, 0x8000 | (0x12 >> 3) << 10 | (0x34 >> 3) << 5 | 0x56 >> 3}));
+                    DepthCase{15, 0x12, 0x34, 0x56, 0x8000 | (0x12 >> 3) << 10 | (0x34 >> 3) << 5 | 0x56 >> 3}),
+    [](const auto& info) {
+        const DepthCase& c = info.param;
+        return "Bpp" + std::to_string(c.bpp) + "_R" + std::to_string(c.r) + "G" + std::to_string(c.g) + "B" +
+               std::to_string(c.b);
+    });
 
 TEST_F(TextureRenderer, ASmallerFrameLandsBottomLeftAndTheRestKeepsWhatItHeld)
 {

@@ -65,7 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{Curve::Sine, 0, 100, 10, {0, 15, 30, 45, 58, 70, 80, 89, 95, 98, 100}},
         CurveCase{Curve::Sine, 0, 100, -10, {0, 1, 4, 10, 19, 29, 41, 54, 69, 84, 100}},
         CurveCase{Curve::Log, 0, 100, 10, {0, 28, 45, 57, 67, 74, 81, 86, 91, 96, 100}},
-        CurveCase{Curve::Log, 0, 100, -10, {0, 3, 8, 13, 18, 25, 32, 42, 54, 71, 100}}));
+        CurveCase{Curve::Log, 0, 100, -10, {0, 3, 8, 13, 18, 25, 32, 42, 54, 71, 100}}),
+    [](const testing::TestParamInfo<CurveCase>& info) {
+        const CurveCase& c = info.param;
+        const char* curve = c.curve == Curve::Linear ? "Linear" : c.curve == Curve::Quad ? "Quad" : c.curve == Curve::Sine ? "Sine" : "Log";
+        return std::string(curve) + (c.steps < 0 ? "Minus" : "") +
+               std::to_string(c.steps < 0 ? -c.steps : c.steps) + "StepsFrom" + std::to_string(c.start) + "To" +
+               std::to_string(c.end);
+    });
 
 TEST(Tween, ZeroStepsBehaveAsOneStepForEveryCurve)
 {

@@ -51,7 +51,10 @@ TEST_P(PictureLayout, RowsAreBottomUpBlueFirstAndPaddedToFourBytes)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureLayout,
                          testing::Values(SizeCase{32, 24, 96}, SizeCase{37, 23, 112}, SizeCase{1, 1, 4},
-                                         SizeCase{799, 5, 2400}, SizeCase{800, 3, 2400}));
+                                         SizeCase{799, 5, 2400}, SizeCase{800, 3, 2400}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // A lossy movie of odd size: the 4:2:0 picture comes back near the pattern in every pixel.
 TEST_F(GraphTest, AnOddSizedLossyMovieComesBackNearItsPictures)

@@ -157,7 +157,7 @@ TEST_P(SampleDepth, PicturesArePackedInTheDesktopsFormat)
 INSTANTIATE_TEST_SUITE_P(Depths, SampleDepth,
                          testing::Values(DepthCase{15, 0x7FFF, 0}, DepthCase{16, 0xFFFF, 0},
                                          DepthCase{24, 0xFFFFFF, 0}, DepthCase{32, 0xFFFFFF, 0}),
-                         [](const auto& info) { return std::to_string(info.param.bpp); });
+                         [](const auto& info) { return "Bpp" + std::to_string(info.param.bpp); });
 
 TEST_F(StreamTest, UpdateTakesThePictureDueAndEndsAtTheEnd)
 {

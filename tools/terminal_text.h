@@ -41,6 +41,16 @@ inline bool IsPrintable(std::string_view utf8)
 
 }  // namespace detail
 
+// UTF-8 text holds a C1 control (U+0080 to U+009F), which some terminals obey as they do escape
+// sequences. The code page's superset can encode them, so converted game text can hold them.
+inline bool HasC1Control(std::string_view utf8)
+{
+    for (size_t i = 0; i + 1 < utf8.size(); ++i) {
+        if (static_cast<unsigned char>(utf8[i]) == 0xC2 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) return true;
+    }
+    return false;
+}
+
 inline std::string Name(std::string_view bytes)
 {
     static const char hex[] = "0123456789abcdef";

@@ -115,3 +115,27 @@ TEST(ScriptText, NumbersAreDecimalWhateverTheirLeadingZeros)
     EXPECT_EQ(c.m_NextId, 12u);
     EXPECT_EQ(c.m_Links[0], 13u);
 }
+
+// A string whose characters include a C1 control (U+009B, the one-byte escape sequence start) is
+// shown byte for byte, in the text form and in JSON, and still comes back whole.
+TEST(ScriptText, NoControlCharacterReachesTheOutputRaw)
+{
+    CAdvCommandControl control;
+    CAdvCommand command;
+    command.m_Strings[0] = "\xC4\xE3\x81\x30\x83\x37";  // 你 and U+009B in the code page's superset
+    command.m_Label = "del\x7F";
+    command.m_Id = 3;
+    control.AddCommand(command);
+    const std::string text = script_text::Format(control, false);
+    EXPECT_EQ(text, "0 3 s0=\"\\xC4\\xE3\\x810\\x837\" label=\"del\\x7F\"\n");
+    const std::string json = script_text::FormatJson(control);
+    EXPECT_NE(json.find("\"\\u00c4\\u00e3\\u00810\\u00837\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"del\\u007f\""), std::string::npos) << json;
+    for (const std::string& out : {text, json}) {
+        for (char c : out) EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F && static_cast<unsigned char>(c) < 0x80)) << static_cast<int>(c);
+    }
+    CAdvCommandControl back;
+    std::string error;
+    ASSERT_TRUE(script_text::Parse(text, false, back, error)) << error;
+    EXPECT_TRUE(back.GetCommandAt(0)->HasSameContent(command));
+}

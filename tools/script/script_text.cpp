@@ -6,6 +6,7 @@
 
 #include "platform/kernel/codepage.h"
 #include "tools/json_text.h"
+#include "tools/terminal_text.h"
 
 namespace script_text {
 namespace {
@@ -208,8 +209,9 @@ std::string Quote(const std::string& bytes, bool raw)
     std::string utf8;
     bool text = raw;
     if (!raw && platform::CodePageToUtf8(bytes, utf8)) {
+        // Text with C1 controls is written byte for byte, so that none reaches a terminal raw.
         std::string back;
-        text = platform::Utf8ToCodePage(utf8, back) && back == bytes;
+        text = platform::Utf8ToCodePage(utf8, back) && back == bytes && !terminal_text::HasC1Control(utf8);
     }
     const std::string& source = text && !raw ? utf8 : bytes;
     std::string out = "\"";

@@ -8,6 +8,7 @@
 
 #include "graphics/blit/rows_simd.h"
 #include "graphics/blit/rows_x86.h"
+#include "graphics/blit/triples_avx2.h"
 
 #define ZT_AVX2 __attribute__((target("avx2")))
 
@@ -198,22 +199,8 @@ struct Quads {
 };
 struct Triples {
     static constexpr int kBytes = 3;
-    ZT_AVX2 static __m256i Load(const BYTE* p)
-    {
-        const __m128i widenLow = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-        const __m128i widenHigh = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
-        const __m128i low = _mm_shuffle_epi8(Load128(p), widenLow);         // pixels 0 to 3
-        const __m128i high = _mm_shuffle_epi8(Load128(p + 8), widenHigh);   // pixels 4 to 7
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-    }
-    ZT_AVX2 static void Store(BYTE* p, __m256i v)
-    {
-        const __m128i narrow = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-        const __m128i low = _mm_shuffle_epi8(_mm256_castsi256_si128(v), narrow);
-        const __m128i high = _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1), narrow);
-        Store128(p, _mm_or_si128(low, _mm_slli_si128(high, 12)));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_srli_si128(high, 4));
-    }
+    ZT_AVX2 static __m256i Load(const BYTE* p) { return blit_avx2::LoadTriples8(p); }
+    ZT_AVX2 static void Store(BYTE* p, __m256i v) { blit_avx2::StoreTriples8(p, v); }
     ZT_AVX2 static __m256i KeepFourth(__m256i mixed, __m256i) { return mixed; }
 };
 

@@ -1,6 +1,7 @@
-// The pixel blitters at 800x600 in 16 and 32 bits, each beside pixman's and SDL2's comparable
-// operation and memcpy of the same bytes, measured in the same program and run. Counters: MPix/s
-// (ours) and ratio_vs_pixman, ratio_vs_sdl, ratio_vs_memcpy (ours / theirs); where a library has
+// The pixel blitters at 800x600 in 15, 16, 24 and 32 bits, each beside pixman's and SDL2's
+// comparable operation and memcpy of the same bytes, measured in the same program and run and timed
+// the same way (bench_compare.h). Counters: MPix/s (ours), ratio_vs_pixman, ratio_vs_sdl,
+// ratio_vs_memcpy and ratio_vs_best_peer (ours / theirs: above 1 ours is faster); where a library has
 // no comparable operation its counter is left out.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_compare.h"
 #include "graphics/blit/blend_blit.h"
 #include "graphics/blit/effect_blit.h"
 #include "graphics/blit/stretch_blit.h"
@@ -81,30 +83,14 @@ void Randomize(CBenchSurface& s, std::mt19937& rng)
     for (auto& b : s.m_Pixels) b = static_cast<BYTE>(rng());
 }
 
-// Megapixels per second of fn, the best of several batches of about 20 ms.
-double Rate(const std::function<void()>& fn, double pixels)
-{
-    using Clock = std::chrono::steady_clock;
-    fn();
-    double best = 0;
-    for (int batch = 0; batch < 5; ++batch) {
-        int n = 0;
-        const auto start = Clock::now();
-        double elapsed = 0;
-        do {
-            fn();
-            ++n;
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (elapsed < 0.02);
-        best = std::max(best, n * pixels / elapsed / 1e6);
-    }
-    return best;
-}
-
 pixman_format_code_t PixmanFormat(int bpp, bool alpha)
 {
-    if (bpp == 16) return PIXMAN_r5g6b5;
-    return alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
+    switch (bpp) {
+    case 15: return PIXMAN_x1r5g5b5;
+    case 16: return PIXMAN_r5g6b5;
+    case 24: return PIXMAN_r8g8b8;
+    default: return alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
+    }
 }
 pixman_image_t* PixmanOf(CBenchSurface& s, bool alpha = false)
 {
@@ -113,38 +99,19 @@ pixman_image_t* PixmanOf(CBenchSurface& s, bool alpha = false)
 }
 SDL_Surface* SdlOf(CBenchSurface& s, bool alpha = false)
 {
-    const Uint32 format = s.m_Bpp == 16 ? SDL_PIXELFORMAT_RGB565 : alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+    // 24-bit pictures keep blue first in memory, as SDL's BGR24 does.
+    const Uint32 format = s.m_Bpp == 15   ? SDL_PIXELFORMAT_RGB555
+                          : s.m_Bpp == 16 ? SDL_PIXELFORMAT_RGB565
+                          : s.m_Bpp == 24 ? SDL_PIXELFORMAT_BGR24
+                          : alpha         ? SDL_PIXELFORMAT_ARGB8888
+                                          : SDL_PIXELFORMAT_RGB888;
     return SDL_CreateRGBSurfaceWithFormatFrom(s.GetBits(), s.m_W, s.m_H, s.m_Bpp, s.m_Pitch, format);
 }
 
-struct Theirs {
-    double pixman = 0, sdl = 0, memcpy = 0;
-};
+constexpr double kPixels = double(kW) * kH;
+using bench::Rate;
 
-// Runs ours in the benchmark loop and sets the counters against the others.
-void Measure(benchmark::State& state, double pixels, const std::function<void()>& ours, const Theirs& theirs)
-{
-    using Clock = std::chrono::steady_clock;
-    long long n = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        ours();
-        ++n;
-    }
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double mine = n * pixels / elapsed / 1e6;
-    state.counters["MPix/s"] = mine;
-    if (theirs.pixman > 0) state.counters["ratio_vs_pixman"] = mine / theirs.pixman;
-    if (theirs.sdl > 0) state.counters["ratio_vs_sdl"] = mine / theirs.sdl;
-    if (theirs.memcpy > 0) state.counters["ratio_vs_memcpy"] = mine / theirs.memcpy;
-}
-
-double MemcpyRate(int bpp)
-{
-    const size_t bytes = static_cast<size_t>(kW) * kH * BytesPerPixel(bpp);
-    static std::vector<BYTE> a(bytes * 2), b(bytes * 2);
-    return Rate([&] { std::memcpy(a.data(), b.data(), bytes); benchmark::ClobberMemory(); }, double(kW) * kH);
-}
+double MemcpyRate(int bpp) { return bench::MemcpyRate(static_cast<size_t>(kW) * kH * BytesPerPixel(bpp), kPixels); }
 
 const RECT kFull{0, 0, kW, kH};
 const POINT kOrigin{0, 0};
@@ -165,11 +132,10 @@ void BM_Copy(benchmark::State& state)
     pixman_image_t *pd = PixmanOf(d), *ps = PixmanOf(s);
     SDL_Surface *sd = SdlOf(d), *ss = SdlOf(s);
     SDL_SetSurfaceBlendMode(ss, SDL_BLENDMODE_NONE);
-    Theirs t;
-    t.pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kW * kH);
-    t.sdl = Rate([&] { SDL_BlitSurface(ss, nullptr, sd, nullptr); }, kW * kH);
-    t.memcpy = MemcpyRate(bpp);
-    Measure(state, kW * kH, [&] { BlendBlt(&d, &s, &kOrigin, &kFull, &kFull, 255, 0); }, t);
+    double pixman = 0, sdl = 0;
+    pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kPixels);
+    sdl = Rate([&] { SDL_BlitSurface(ss, nullptr, sd, nullptr); }, kPixels);
+    bench::Report(state, kPixels, [&] { BlendBlt(&d, &s, &kOrigin, &kFull, &kFull, 255, 0); }, {{"pixman", pixman}, {"sdl", sdl}, {"memcpy", MemcpyRate(bpp)}});
     pixman_image_unref(pd), pixman_image_unref(ps), SDL_FreeSurface(sd), SDL_FreeSurface(ss);
 }
 
@@ -185,11 +151,10 @@ void BM_Blend128(benchmark::State& state)
     SDL_Surface *sd = SdlOf(d), *ss = SdlOf(s);
     SDL_SetSurfaceBlendMode(ss, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(ss, 128);
-    Theirs t;
-    t.pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kW * kH);
-    t.sdl = Rate([&] { SDL_BlitSurface(ss, nullptr, sd, nullptr); }, kW * kH);
-    t.memcpy = MemcpyRate(bpp);
-    Measure(state, kW * kH, [&] { BlendBlt(&d, &s, &kOrigin, &kFull, &kFull, 128, 0); }, t);
+    double pixman = 0, sdl = 0;
+    pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kPixels);
+    sdl = Rate([&] { SDL_BlitSurface(ss, nullptr, sd, nullptr); }, kPixels);
+    bench::Report(state, kPixels, [&] { BlendBlt(&d, &s, &kOrigin, &kFull, &kFull, 128, 0); }, {{"pixman", pixman}, {"sdl", sdl}, {"memcpy", MemcpyRate(bpp)}});
     pixman_image_unref(pd), pixman_image_unref(ps), pixman_image_unref(mask), SDL_FreeSurface(sd), SDL_FreeSurface(ss);
 }
 
@@ -204,8 +169,8 @@ void BM_AlphaPlane(benchmark::State& state)
     s.SetAlphaEnabled(true);
     pixman_image_t *pd = PixmanOf(d), *ps = PixmanOf(s);
     pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, kW, kH, reinterpret_cast<uint32_t*>(s.m_Alpha.data()), kW);
-    Theirs t;
-    t.pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kW * kH);
+    double pixman = 0, sdl = 0;
+    pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kPixels);
     if (bpp == 32) {
         // SDL keeps per-pixel alpha in the pixel: an ARGB copy of the source with the plane in it.
         static CBenchSurface argb(kW, kH, 32);
@@ -213,11 +178,10 @@ void BM_AlphaPlane(benchmark::State& state)
         for (int i = 0; i < kW * kH; ++i) argb.m_Pixels[4 * i + 3] = s.m_Alpha[i];
         SDL_Surface *sd = SdlOf(d), *ss = SdlOf(argb, true);
         SDL_SetSurfaceBlendMode(ss, SDL_BLENDMODE_BLEND);
-        t.sdl = Rate([&] { SDL_BlitSurface(ss, nullptr, sd, nullptr); }, kW * kH);
+        sdl = Rate([&] { SDL_BlitSurface(ss, nullptr, sd, nullptr); }, kPixels);
         SDL_FreeSurface(sd), SDL_FreeSurface(ss);
     }
-    t.memcpy = MemcpyRate(bpp);
-    Measure(state, kW * kH, [&] { BlendBlt(&d, &s, &kOrigin, &kFull, &kFull, 255, 0); }, t);
+    bench::Report(state, kPixels, [&] { BlendBlt(&d, &s, &kOrigin, &kFull, &kFull, 255, 0); }, {{"pixman", pixman}, {"sdl", sdl}, {"memcpy", MemcpyRate(bpp)}});
     pixman_image_unref(pd), pixman_image_unref(ps), pixman_image_unref(mask);
 }
 
@@ -230,20 +194,26 @@ void BM_AlphaToAlpha(benchmark::State& state)
     FillAlphaPlane(s, AlphaKind::kRandom, rng);
     FillAlphaPlane(d, AlphaKind::kRandom, rng);
     s.SetAlphaEnabled(true), d.SetAlphaEnabled(true);
-    const std::vector<BYTE> dstAlpha = d.m_Alpha;
+    // Every draw moves the destination alpha towards opaque, so each call, ours and theirs, starts
+    // from the same destination again; the restoring itself is timed apart and taken off.
+    const std::vector<BYTE> firstPixels = d.m_Pixels, firstAlpha = d.m_Alpha;
+    const auto reset = [&] {
+        std::memcpy(d.m_Pixels.data(), firstPixels.data(), firstPixels.size());
+        std::memcpy(d.m_Alpha.data(), firstAlpha.data(), firstAlpha.size());
+    };
     pixman_image_t *pd = PixmanOf(d, true), *ps = PixmanOf(s, true);
     pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, kW, kH, reinterpret_cast<uint32_t*>(s.m_Alpha.data()), kW);
-    Theirs t;
-    t.pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kW * kH);
+    const double pixman = bench::RateAfterReset(
+        [&] { pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, reset, kPixels);
+    double sdl = 0;
     if (bpp == 32) {
         SDL_Surface *sd = SdlOf(d, true), *ss = SdlOf(s, true);
         SDL_SetSurfaceBlendMode(ss, SDL_BLENDMODE_BLEND);
-        t.sdl = Rate([&] { SDL_BlitSurface(ss, nullptr, sd, nullptr); }, kW * kH);
+        sdl = bench::RateAfterReset([&] { SDL_BlitSurface(ss, nullptr, sd, nullptr); }, reset, kPixels);
         SDL_FreeSurface(sd), SDL_FreeSurface(ss);
     }
-    t.memcpy = MemcpyRate(bpp);
-    // The destination alpha climbs towards opaque with every draw; restoring it is not counted apart.
-    Measure(state, kW * kH, [&] { BlendBlt(&d, &s, &kOrigin, &kFull, &kFull, 255, 0); }, t);
+    bench::Report(state, kPixels, [&] { BlendBlt(&d, &s, &kOrigin, &kFull, &kFull, 255, 0); },
+                  {{"pixman", pixman}, {"sdl", sdl}, {"memcpy", MemcpyRate(bpp)}}, reset);
     pixman_image_unref(pd), pixman_image_unref(ps), pixman_image_unref(mask);
 }
 
@@ -265,16 +235,15 @@ void BM_Stretch(benchmark::State& state)
     pixman_image_t *pd = PixmanOf(d), *ps = PixmanOf(s);
     SetScale(ps, 0.5, 0.5, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST);
     SDL_Surface *sd = SdlOf(d), *ss = SdlOf(s);
-    Theirs t;
-    t.pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kW * kH);
+    double pixman = 0, sdl = 0;
+    pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kPixels);
     if (!smooth || bpp == 32) {
         SDL_Rect dr{0, 0, kW, kH};
-        t.sdl = Rate([&] { smooth ? SDL_SoftStretchLinear(ss, nullptr, sd, &dr) : SDL_SoftStretch(ss, nullptr, sd, &dr); },
-                     kW * kH);
+        sdl = Rate([&] { smooth ? SDL_SoftStretchLinear(ss, nullptr, sd, &dr) : SDL_SoftStretch(ss, nullptr, sd, &dr); },
+                     kPixels);
     }
-    t.memcpy = MemcpyRate(bpp);
     const RECT sr{0, 0, kW / 2, kH / 2};
-    Measure(state, kW * kH, [&] { (smooth ? SmoothStretchBlit : StretchBlit)(&d, &s, &kFull, &sr, &kFull, 255, 0); }, t);
+    bench::Report(state, kPixels, [&] { (smooth ? SmoothStretchBlit : StretchBlit)(&d, &s, &kFull, &sr, &kFull, 255, 0); }, {{"pixman", pixman}, {"sdl", sdl}, {"memcpy", MemcpyRate(bpp)}});
     pixman_image_unref(pd), pixman_image_unref(ps), SDL_FreeSurface(sd), SDL_FreeSurface(ss);
 }
 
@@ -295,10 +264,9 @@ void BM_Rotate(benchmark::State& state)
     pixman_transform_from_pixman_f_transform(&tr, &ft);
     pixman_image_set_transform(ps, &tr);
     pixman_image_set_filter(ps, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    Theirs t;
-    t.pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kW * kH);
-    t.memcpy = MemcpyRate(bpp);
-    Measure(state, kW * kH, [&] { EffectBlit(Rotate, &d, &s, &kOrigin, &kFull, &kFull, 255, progress); }, t);
+    double pixman = 0, sdl = 0;
+    pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kPixels);
+    bench::Report(state, kPixels, [&] { EffectBlit(Rotate, &d, &s, &kOrigin, &kFull, &kFull, 255, progress); }, {{"pixman", pixman}, {"sdl", sdl}, {"memcpy", MemcpyRate(bpp)}});
     pixman_image_unref(pd), pixman_image_unref(ps);
 }
 
@@ -313,22 +281,27 @@ void BM_Mosaic(benchmark::State& state)
     pixman_image_t *pd = PixmanOf(d), *pc = PixmanOf(corners);
     SetScale(pc, 0.125, 0.125, PIXMAN_FILTER_NEAREST);
     SDL_Surface *sd = SdlOf(d), *sc = SdlOf(corners);
-    Theirs t;
-    t.pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_SRC, pc, nullptr, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kW * kH);
+    double pixman = 0, sdl = 0;
+    pixman = Rate([&] { pixman_image_composite32(PIXMAN_OP_SRC, pc, nullptr, pd, 0, 0, 0, 0, 0, 0, kW, kH); }, kPixels);
     SDL_Rect dr{0, 0, kW, kH};
-    t.sdl = Rate([&] { SDL_SoftStretch(sc, nullptr, sd, &dr); }, kW * kH);
-    t.memcpy = MemcpyRate(bpp);
-    Measure(state, kW * kH, [&] { EffectBlit(Mosaic, &d, &s, &kOrigin, &kFull, &kFull, 255, 8); }, t);
+    sdl = Rate([&] { SDL_SoftStretch(sc, nullptr, sd, &dr); }, kPixels);
+    bench::Report(state, kPixels, [&] { EffectBlit(Mosaic, &d, &s, &kOrigin, &kFull, &kFull, 255, 8); }, {{"pixman", pixman}, {"sdl", sdl}, {"memcpy", MemcpyRate(bpp)}});
     pixman_image_unref(pd), pixman_image_unref(pc), SDL_FreeSurface(sd), SDL_FreeSurface(sc);
 }
 
-BENCHMARK(BM_Copy)->ArgName("bpp")->Arg(16)->Arg(32);
-BENCHMARK(BM_Blend128)->ArgName("bpp")->Arg(16)->Arg(32);
-BENCHMARK(BM_AlphaPlane)->ArgNames({"bpp", "alpha0_255_rand"})->ArgsProduct({{16, 32}, {0, 1, 2}});
-BENCHMARK(BM_AlphaToAlpha)->ArgName("bpp")->Arg(16)->Arg(32);
-BENCHMARK(BM_Stretch)->ArgNames({"bpp", "bilinear"})->ArgsProduct({{16, 32}, {0, 1}});
-BENCHMARK(BM_Rotate)->ArgName("bpp")->Arg(16)->Arg(32);
-BENCHMARK(BM_Mosaic)->ArgName("bpp")->Arg(16)->Arg(32);
+void Depths(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("bpp");
+    for (int bpp : {15, 16, 24, 32}) b->Arg(bpp);
+}
+
+BENCHMARK(BM_Copy)->Apply(Depths);
+BENCHMARK(BM_Blend128)->Apply(Depths);
+BENCHMARK(BM_AlphaPlane)->ArgNames({"bpp", "alpha0_255_rand"})->ArgsProduct({{15, 16, 24, 32}, {0, 1, 2}});
+BENCHMARK(BM_AlphaToAlpha)->Apply(Depths);
+BENCHMARK(BM_Stretch)->ArgNames({"bpp", "bilinear"})->ArgsProduct({{15, 16, 24, 32}, {0, 1}});
+BENCHMARK(BM_Rotate)->Apply(Depths);
+BENCHMARK(BM_Mosaic)->Apply(Depths);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
-// The transition frames and the full-screen present at 800x600 in 16 and 32 bits, each beside
+// The transition frames at 800x600 in 15, 16, 24 and 32 bits and the full-screen present, each beside
 // pixman's equivalent (SRC of the old picture, then OVER of the new one through a solid mask for
 // the cross-fade and an a8 mask for the rule transition; SRC of the screen image into a window-
 // sized 32-bit buffer for the present) and memcpy of the same bytes, in the same program and run.
-// Counters: MPix/s and ms_per_frame (ours), ratio_vs_pixman and ratio_vs_memcpy (ours / theirs).
+// Ours and pixman are timed alike (bench_compare.h). Counters: MPix/s and ms_per_frame (ours),
+// ratio_vs_pixman and ratio_vs_memcpy (ours / theirs of a rate: above 1 ours is faster).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -13,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_compare.h"
 #include "graphics/blit/cpu_path.h"
 #include "graphics/compose/screen/presenter.h"
 #include "graphics/compose/surface_facade.h"
@@ -30,49 +32,14 @@ namespace {
 constexpr int kW = 800, kH = 600;
 constexpr double kPixels = double(kW) * kH;
 
-// Megapixels per second of fn, the best of several batches of about 20 ms.
-double Rate(const std::function<void()>& fn, double pixels)
-{
-    using Clock = std::chrono::steady_clock;
-    fn();
-    double best = 0;
-    for (int batch = 0; batch < 5; ++batch) {
-        int n = 0;
-        const auto start = Clock::now();
-        double elapsed = 0;
-        do {
-            fn();
-            ++n;
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (elapsed < 0.02);
-        best = std::max(best, n * pixels / elapsed / 1e6);
-    }
-    return best;
-}
+using bench::Rate;
 
 void Measure(benchmark::State& state, const std::function<void()>& ours, double pixman, double memcpyRate)
 {
-    using Clock = std::chrono::steady_clock;
-    long long n = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        ours();
-        ++n;
-    }
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double mine = n * kPixels / elapsed / 1e6;
-    state.counters["MPix/s"] = mine;
-    state.counters["ms_per_frame"] = elapsed * 1e3 / static_cast<double>(n);
-    if (pixman > 0) state.counters["ratio_vs_pixman"] = mine / pixman;
-    if (memcpyRate > 0) state.counters["ratio_vs_memcpy"] = mine / memcpyRate;
+    bench::Report(state, kPixels, ours, {{"pixman", pixman}, {"memcpy", memcpyRate}});
 }
 
-double MemcpyRate(int bytesPerPixel)
-{
-    const size_t bytes = static_cast<size_t>(kW) * kH * bytesPerPixel;
-    static std::vector<BYTE> a(static_cast<size_t>(kW) * kH * 4), b(static_cast<size_t>(kW) * kH * 4);
-    return Rate([&] { std::memcpy(a.data(), b.data(), bytes); benchmark::ClobberMemory(); }, kPixels);
-}
+double MemcpyRate(int bytesPerPixel) { return bench::MemcpyRate(static_cast<size_t>(kW) * kH * bytesPerPixel, kPixels); }
 
 void Randomize(CSurface& s, std::mt19937& rng)
 {
@@ -83,8 +50,12 @@ void Randomize(CSurface& s, std::mt19937& rng)
 
 pixman_image_t* PixmanOf(CSurface& s)
 {
-    return pixman_image_create_bits(s.GetBpp() == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, kW, kH,
-                                    reinterpret_cast<uint32_t*>(s.GetBits()), s.GetPitch());
+    const int bpp = s.GetBpp();
+    const pixman_format_code_t format = bpp == 15   ? PIXMAN_x1r5g5b5
+                                        : bpp == 16 ? PIXMAN_r5g6b5
+                                        : bpp == 24 ? PIXMAN_r8g8b8
+                                                    : PIXMAN_x8r8g8b8;
+    return pixman_image_create_bits(format, kW, kH, reinterpret_cast<uint32_t*>(s.GetBits()), s.GetPitch());
 }
 
 struct Pictures {
@@ -125,7 +96,7 @@ void BM_CrossFade(benchmark::State& state)
     pixman_image_t* mask = pixman_image_create_solid_fill(&half);
     const double pixman = PixmanTwoPictures(p, mask);
     pixman_image_unref(mask);
-    const double memcpyRate = MemcpyRate(bpp / 8);
+    const double memcpyRate = MemcpyRate((bpp + 7) / 8);
     if (table) platform::SetTestCpuFlags(0);
     Measure(state, [&] { p.dest.TransitionBlt(1, &p.old, &p.neu, 512); }, pixman, memcpyRate);
     platform::ClearTestCpuFlags();
@@ -152,7 +123,7 @@ void BM_Rule(benchmark::State& state)
     pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, kW, kH, reinterpret_cast<uint32_t*>(a8.data()), kW);
     const double pixman = PixmanTwoPictures(p, mask);
     pixman_image_unref(mask);
-    Measure(state, [&] { p.dest.TransitionBlt(2, &p.old, &p.neu, 512); }, pixman, MemcpyRate(bpp / 8));
+    Measure(state, [&] { p.dest.TransitionBlt(2, &p.old, &p.neu, 512); }, pixman, MemcpyRate((bpp + 7) / 8));
     TransitionRuleImage.Release();
 }
 
@@ -211,8 +182,8 @@ void BM_Present(benchmark::State& state)
     platform::test::SetDesktopBpp(0);
 }
 
-BENCHMARK(BM_CrossFade)->ArgNames({"bpp", "table"})->ArgsProduct({{16, 32}, {0, 1}});
-BENCHMARK(BM_Rule)->ArgName("bpp")->Arg(16)->Arg(32);
+BENCHMARK(BM_CrossFade)->ArgNames({"bpp", "table"})->ArgsProduct({{15, 16, 24, 32}, {0, 1}});
+BENCHMARK(BM_Rule)->ArgName("bpp")->Arg(15)->Arg(16)->Arg(24)->Arg(32);
 BENCHMARK(BM_Present)->ArgName("bpp")->Arg(16)->Arg(32);
 
 }  // namespace

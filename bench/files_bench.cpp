@@ -43,7 +43,23 @@ std::string Win(const std::string& host)
 
 std::string MemberName(int i) { return "ev" + std::to_string(10000 + i) + ".txt"; }
 
-// A data folder with bg.pak (5000 members) and one loose file, made once.
+constexpr int kArchiveSizes[] = {100, 1000, 10000};
+
+std::vector<BYTE> WriteArchive(const std::string& path, int count)
+{
+    std::vector<CArchiveMember> members;
+    for (int i = 0; i < count; ++i) members.push_back({MemberName(i), MemberContent(i)});
+    std::vector<BYTE> bytes;
+    std::string error;
+    BuildPakArchive(members, bytes, error);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(path, past);
+    return bytes;
+}
+
+// A data folder with bg.pak (5000 members), archives of other sizes and one loose file, made once.
 struct Fixture {
     std::string root;
     std::string archive;
@@ -54,14 +70,10 @@ struct Fixture {
         char pattern[] = "/tmp/zt-bench-XXXXXX";
         root = mkdtemp(pattern);
         std::filesystem::create_directories(root + "/game");
-        std::vector<CArchiveMember> members;
-        for (int i = 0; i < kMembers; ++i) members.push_back({MemberName(i), MemberContent(i)});
-        std::vector<BYTE> bytes;
-        std::string error;
-        BuildPakArchive(members, bytes, error);
+        const std::vector<BYTE> bytes = WriteArchive(root + "/game/bg.pak", kMembers);
         archive = root + "/game/bg.pak";
-        std::ofstream(archive, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
+        // Archives of other sizes, "m<count>.pak", for the member load at any size.
+        for (int count : kArchiveSizes) WriteArchive(root + "/game/m" + std::to_string(count) + ".pak", count);
         ParsePakHeader(bytes.data(), directorySize);
         const std::vector<BYTE> loose = MemberContent(1);
         std::ofstream(root + "/game/loose.txt", std::ios::binary)
@@ -104,6 +116,20 @@ void BM_LoadArchiveMember(benchmark::State& state)
     for (auto _ : state) LoadAndRead(names[i++ % names.size()], buffer, state);
 }
 BENCHMARK(BM_LoadArchiveMember);
+
+// The same from archives of 100 to 10,000 members: the cost of a load does not grow with the archive.
+void BM_LoadArchiveMemberOfSize(benchmark::State& state)
+{
+    Get();
+    const int count = static_cast<int>(state.range(0));
+    const std::string folder = "m" + std::to_string(count) + "\\";
+    std::vector<std::string> names;
+    for (int i = 0; i < kLoaded; ++i) names.push_back(folder + MemberName((i * 4999) % count));
+    std::vector<BYTE> buffer;
+    size_t i = 0;
+    for (auto _ : state) LoadAndRead(names[i++ % names.size()], buffer, state);
+}
+BENCHMARK(BM_LoadArchiveMemberOfSize)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_LoadLooseFile(benchmark::State& state)
 {

@@ -1,8 +1,8 @@
 // Movie pictures at 800x600: decoding one MPEG-4 picture and converting it into a DirectDraw
 // surface of 32, 24 and 16 bits (the opening movie's road: multimedia-stream sample updates), and
 // the texture renderer's conversion of a 24-bit frame into a 32 or 16-bit surface, beside SDL2's
-// SDL_ConvertPixels doing the same conversion. The time is per picture; ratio_vs_sdl is our
-// conversion's time over SDL's.
+// SDL_ConvertPixels doing the same conversion. The time is per picture; ratio_vs_sdl is SDL's time
+// over ours (above 1 ours is faster).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_compare.h"
 #include "graphics/surface/memory_surface.h"
 #include "media/texture_movie.h"
 #include "platform/com/com.h"
@@ -177,7 +178,7 @@ private:
 };
 
 // The texture renderer's conversion of its 24-bit frame into the screen image; SDL converts the
-// same bytes (flipped rows aside, which cost it nothing) for the ratio.
+// same bytes (flipped rows aside, which cost it nothing) for the ratio (above 1 ours is faster).
 void BM_TextureCopy(benchmark::State& state)
 {
     const int bpp = static_cast<int>(state.range(0));
@@ -204,18 +205,14 @@ void BM_TextureCopy(benchmark::State& state)
     surface.Create(kWidth, kHeight, bpp, false);
     for (auto _ : state) renderer->CopyToSurface(&surface);
 
-    // SDL's time for the same conversion, in the same run.
+    // SDL's time for the same conversion, in the same run and timed alike; above 1 ours is faster.
     const Uint32 target = bpp == 32 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB565;
-    const int rounds = 50;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
-        SDL_ConvertPixels(kWidth, kHeight, SDL_PIXELFORMAT_BGR24, frame.data(), renderer->GetPitch(), target,
-                          surface.GetBits(), surface.GetPitch());
-    const double sdl = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-    const auto again = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) renderer->CopyToSurface(&surface);
-    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count() / rounds;
-    state.counters["ratio_vs_sdl"] = ours / sdl;
+    const double sdl = bench::SecondsPerCall([&] {
+        SDL_ConvertPixels(kWidth, kHeight, SDL_PIXELFORMAT_BGR24, frame.data(), renderer->GetPitch(), target, surface.GetBits(),
+                          surface.GetPitch());
+    });
+    const double ours = bench::SecondsPerCall([&] { renderer->CopyToSurface(&surface); });
+    state.counters["ratio_vs_sdl"] = sdl / ours;
     renderer->Release();
 }
 BENCHMARK(BM_TextureCopy)->Arg(32)->Arg(16)->ArgName("bpp")->Unit(benchmark::kMillisecond);

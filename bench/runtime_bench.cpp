@@ -51,17 +51,6 @@ void LazySingletonGetInstance(benchmark::State& state)
 }
 BENCHMARK(LazySingletonGetInstance);
 
-Registry* FunctionLocalStatic()
-{
-    static Registry registry;
-    return &registry;
-}
-
-void FunctionLocalStaticGetInstance(benchmark::State& state)
-{
-    for (auto _ : state) benchmark::DoNotOptimize(FunctionLocalStatic());
-}
-BENCHMARK(FunctionLocalStaticGetInstance);
 
 std::atomic<DWORD> g_Now{1000};
 DWORD FrozenClock() { return g_Now.load(std::memory_order_relaxed); }

@@ -1,6 +1,7 @@
 // Text rendering: one string into a text surface in the plain, 4 x 4 supersampled and outlined
 // styles, warm, with warm glyphs only, and cold; and a whole three-line message text built in the
-// message window's style. Goal: the full message under 1 ms warm.
+// message window's style, of new characters, of known characters and the same text again. Goal: the
+// full message of new characters in 1 ms or less.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -86,8 +87,23 @@ BENCHMARK(BM_TextSurfaceRenderWarm)->Apply(Arguments);
 BENCHMARK(BM_TextSurfaceRenderWarmGlyphs)->Apply(Arguments);
 BENCHMARK(BM_TextSurfaceRenderCold)->Apply(Arguments);
 
-// The message window's text: 48 bytes a line, four lines, style 8, three full lines.
-void BM_MessageTextSetText(benchmark::State& state)
+// The message window's text: 48 bytes a line, four lines, style 8, three full lines of 24
+// characters. Three cases apart, so that no cache hit passes for the cost of text: characters never
+// drawn before (each line of the story brings some), new lines of characters drawn before, and the
+// same text again.
+enum class MessageCase { NewCharacters, KnownCharacters, SameText };
+
+std::string ThreeLines(size_t first, size_t span)
+{
+    std::string lines;
+    for (int line = 0; line < 3; ++line) {
+        if (line > 0) lines += "\n";
+        for (int i = 0; i < 24; ++i) lines += Hanzi()[(first + static_cast<size_t>(line * 24 + i) * 7) % span];
+    }
+    return lines;
+}
+
+void MessageText(benchmark::State& state, MessageCase which)
 {
     Prepare();
     CMessageText message;
@@ -98,13 +114,37 @@ void BM_MessageTextSetText(benchmark::State& state)
     message.SetLineSpacing(5);
     message.SetAppearType(1);
     message.SetAppearSpeed(5);
-    const std::string text = Text(100, 24) + "\n" + Text(200, 24) + "\n" + Text(300, 24);
-    message.SetText(text);
-    for (auto _ : state) message.SetText(text);
+    // Known characters: 150 of them, all drawn once before the measurement.
+    constexpr size_t kKnown = 150;
+    for (size_t first = 0; first < kKnown; first += 72) message.SetText(ThreeLines(first, kKnown));
+    const std::string same = ThreeLines(0, kKnown);
+    message.SetText(same);
+    size_t next = 0;
+    for (auto _ : state) {
+        ++next;
+        if (which == MessageCase::NewCharacters) {
+            // 72 characters on from the last text: the whole set is more than the caches keep.
+            state.PauseTiming();
+            const std::string text = Text(kKnown + next * 72, 72).insert(48, "\n").insert(97, "\n");
+            state.ResumeTiming();
+            message.SetText(text);
+        } else if (which == MessageCase::KnownCharacters) {
+            state.PauseTiming();
+            const std::string text = ThreeLines(next, kKnown);
+            state.ResumeTiming();
+            message.SetText(text);
+        } else {
+            message.SetText(same);
+        }
+    }
     state.SetItemsProcessed(state.iterations() * 72);
-    state.SetLabel("72 characters");
 }
-BENCHMARK(BM_MessageTextSetText)->Unit(benchmark::kMicrosecond);
+void BM_MessageTextNewCharacters(benchmark::State& state) { MessageText(state, MessageCase::NewCharacters); }
+void BM_MessageTextKnownCharacters(benchmark::State& state) { MessageText(state, MessageCase::KnownCharacters); }
+void BM_MessageTextSameText(benchmark::State& state) { MessageText(state, MessageCase::SameText); }
+BENCHMARK(BM_MessageTextNewCharacters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessageTextKnownCharacters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessageTextSameText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "files/error_mode.h"
 #include "files/file_find.h"
 #include "files/pak_archive.h"
+#include "platform/kernel/error.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/folders.h"
 #include "runtime/lock.h"
@@ -47,7 +48,9 @@ void CFile::_CreateImpl(const std::string& path)
     CFileFind find;
     if (find.Find(path)) {
         m_Impl = std::make_unique<CDiskFile>();
-    } else if (IsPakSingleFile(path)) {
+    } else if (GetLastError() != ERROR_PATH_NOT_FOUND && IsPakSingleFile(path)) {
+        // A single-file archive lies beside the file it stands for, so without the folder there is
+        // none to look for.
         m_Impl = std::make_unique<CZipSingleFile>();
     } else {
         m_Impl = std::make_unique<CZipArchiveFile>();

@@ -8,6 +8,7 @@
 
 #include "graphics/blit/rows_simd.h"
 #include "graphics/blit/rows_x86.h"
+#include "graphics/blit/triples_avx2.h"
 
 #define ZT_AVX2 __attribute__((target("avx2")))
 
@@ -184,17 +185,34 @@ ZT_AVX2 void AlphaOverAlphaWords16(BYTE* d, const BYTE* s, BYTE* da, const BYTE*
     StoreAlpha16(da, w.total);
 }
 
-// Eight 32-bit pixels over an alpha plane with everything in the pixels' own 32-bit lanes: the
-// shares of a pixel sit in both halves of its lane, so that blue and red (bytes 0 and 2) and green
-// and the fourth byte (bytes 1 and 3, shifted down) each take one 16-bit product per half, and
-// no weight has to be spread across lanes.
-// The colours of eight 32-bit pixels at shares held in both halves of each pixel's lane; the
-// fourth byte stays the destination's, and copy lanes take the whole source pixel.
-ZT_AVX2 inline void MixQuads8(BYTE* d, const BYTE* s, __m256i ws, __m256i wd, __m256i copy)
+// Eight pixels of 32 or 24 bits in the 32-bit lanes of one register: 24-bit pixels are widened on
+// the way in and narrowed on the way out, with loads and stores that stay inside the group's bytes.
+struct Quads {
+    static constexpr int kBytes = 4;
+    ZT_AVX2 static __m256i Load(const BYTE* p) { return Load256(p); }
+    ZT_AVX2 static void Store(BYTE* p, __m256i v) { Store256(p, v); }
+    // Mixed pixels keep the destination's fourth byte.
+    ZT_AVX2 static __m256i KeepFourth(__m256i mixed, __m256i d)
+    {
+        return _mm256_blendv_epi8(mixed, d, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    }
+};
+struct Triples {
+    static constexpr int kBytes = 3;
+    ZT_AVX2 static __m256i Load(const BYTE* p) { return blit_avx2::LoadTriples8(p); }
+    ZT_AVX2 static void Store(BYTE* p, __m256i v) { blit_avx2::StoreTriples8(p, v); }
+    ZT_AVX2 static __m256i KeepFourth(__m256i mixed, __m256i) { return mixed; }
+};
+
+// The colours of eight pixels at shares held in both halves of each pixel's lane, so that blue and
+// red (bytes 0 and 2) and green and the fourth byte (bytes 1 and 3, shifted down) each take one
+// 16-bit product per half and no weight is spread across lanes; copy lanes take the whole source.
+template <class P>
+ZT_AVX2 inline void MixEight(BYTE* d, const BYTE* s, __m256i ws, __m256i wd, __m256i copy)
 {
     const __m256i wsBoth = _mm256_or_si256(ws, _mm256_slli_epi32(ws, 16));
     const __m256i wdBoth = _mm256_or_si256(wd, _mm256_slli_epi32(wd, 16));
-    const __m256i dv = Load256(d), sv = Load256(s);
+    const __m256i dv = P::Load(d), sv = P::Load(s);
     const __m256i bytes02 = _mm256_set1_epi32(0x00FF00FF);
     auto share = [&](__m256i sc, __m256i dc) ZT_AVX2 {
         return _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(sc, wsBoth)), Div255x16(_mm256_mullo_epi16(dc, wdBoth)));
@@ -202,15 +220,12 @@ ZT_AVX2 inline void MixQuads8(BYTE* d, const BYTE* s, __m256i ws, __m256i wd, __
     const __m256i br = share(_mm256_and_si256(sv, bytes02), _mm256_and_si256(dv, bytes02));
     const __m256i g4 = share(_mm256_and_si256(_mm256_srli_epi32(sv, 8), bytes02), _mm256_and_si256(_mm256_srli_epi32(dv, 8), bytes02));
     const __m256i mixed = _mm256_or_si256(br, _mm256_slli_epi32(g4, 8));
-    const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    Store256(d, _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, dv, fourth), sv, copy));
+    P::Store(d, _mm256_blendv_epi8(P::KeepFourth(mixed, dv), sv, copy));
 }
 
-// Eight 32-bit pixels over an alpha plane with everything in the pixels' own 32-bit lanes: a
-// pixel's shares sit in both halves of its lane, so that blue and red (bytes 0 and 2) and green
-// and the fourth byte (bytes 1 and 3, shifted down) each take one 16-bit product per half, and
-// no weight is spread across lanes.
-ZT_AVX2 void AlphaOverAlphaQuads8(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa, __m128i j8)
+// Eight pixels over an alpha plane, each pixel's values in its own 32-bit lane.
+template <class P>
+ZT_AVX2 void AlphaOverAlphaEight(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa, __m128i j8)
 {
     const __m128i a8 = _mm_subs_epu8(Load64(sa), j8);
     if (_mm_testz_si128(a8, a8)) return;
@@ -219,7 +234,7 @@ ZT_AVX2 void AlphaOverAlphaQuads8(BYTE* d, const BYTE* s, BYTE* da, const BYTE* 
     const __m128i b8 = Load64(da);
     if ((_mm_movemask_epi8(_mm_cmpeq_epi8(b8, _mm_set1_epi64x(-1))) & 0xFF) == 0xFF) {
         // Over an opaque destination the alpha stays 255 and the shares are a and 255 - a exactly.
-        MixQuads8(d, s, a, _mm256_sub_epi32(c255, a), zero);
+        MixEight<P>(d, s, a, _mm256_sub_epi32(c255, a), zero);
         return;
     }
     const __m256i b = _mm256_cvtepu8_epi32(b8);
@@ -232,10 +247,26 @@ ZT_AVX2 void AlphaOverAlphaQuads8(BYTE* d, const BYTE* s, BYTE* da, const BYTE* 
     const __m256i wd = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(254), ws), exact);
     // A transparent destination takes the whole source pixel.
     const __m256i copy = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(b, zero));
-    MixQuads8(d, s, ws, wd, copy);
+    MixEight<P>(d, s, ws, wd, copy);
     const __m256i t16 = _mm256_packus_epi32(total, total);
     const __m256i t8 = _mm256_packus_epi16(t16, t16);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(da), _mm_unpacklo_epi32(_mm256_castsi256_si128(t8), _mm256_extracti128_si256(t8, 1)));
+}
+
+template <class P, class Fmt>
+ZT_AVX2 void AlphaOverAlphaRowsEight(const Rows& rows, int opacity)
+{
+    if (opacity <= 0) return;  // every weight is 0
+    const __m128i j8 = _mm_set1_epi8(static_cast<char>(255 - opacity));
+    const int groups = rows.width & ~7;
+    for (int y = 0; y < rows.height; ++y) {
+        BYTE* d = rows.dst + y * rows.dstPitch;
+        const BYTE* s = rows.src + y * rows.srcPitch;
+        BYTE* da = rows.dstAlpha + y * rows.dstAlphaPitch;
+        const BYTE* sa = rows.srcAlpha + y * rows.srcAlphaPitch;
+        for (int x = 0; x < groups; x += 8) AlphaOverAlphaEight<P>(d + P::kBytes * x, s + P::kBytes * x, da + x, sa + x, j8);
+        AlphaOverAlphaRest<Fmt>(d, s, da, sa, groups, rows.width, opacity);
+    }
 }
 
 template <class Fmt, class Group>
@@ -356,19 +387,13 @@ ZT_AVX2 void AlphaToAlpha16Avx2(const Rows& rows, int opacity)
 {
     AlphaOverAlphaRows16<blit_detail::Format16>(rows, opacity, AlphaOverAlphaWords16<Layout565>);
 }
+ZT_AVX2 void AlphaToAlpha24Avx2(const Rows& rows, int opacity)
+{
+    AlphaOverAlphaRowsEight<Triples, blit_detail::Format24>(rows, opacity);
+}
 ZT_AVX2 void AlphaToAlpha32Avx2(const Rows& rows, int opacity)
 {
-    if (opacity <= 0) return;  // every weight is 0
-    const __m128i j8 = _mm_set1_epi8(static_cast<char>(255 - opacity));
-    const int groups = rows.width & ~7;
-    for (int y = 0; y < rows.height; ++y) {
-        BYTE* d = rows.dst + y * rows.dstPitch;
-        const BYTE* s = rows.src + y * rows.srcPitch;
-        BYTE* da = rows.dstAlpha + y * rows.dstAlphaPitch;
-        const BYTE* sa = rows.srcAlpha + y * rows.srcAlphaPitch;
-        for (int x = 0; x < groups; x += 8) AlphaOverAlphaQuads8(d + 4 * x, s + 4 * x, da + x, sa + x, j8);
-        AlphaOverAlphaRest<blit_detail::Format32>(d, s, da, sa, groups, rows.width, opacity);
-    }
+    AlphaOverAlphaRowsEight<Quads, blit_detail::Format32>(rows, opacity);
 }
 
 }  // namespace blit

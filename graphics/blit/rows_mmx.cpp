@@ -98,8 +98,10 @@ void AlphaMmx16(const Rows& rows, int opacity) { AlphaWord<Layout565, blit_detai
 
 #if defined(__x86_64__) || defined(__i386__)
 #define ZT_VECTOR(name) name##Sse2, name##Avx2
+#define ZT_AVX2_ONLY(name) nullptr, name##Avx2
 #else
 #define ZT_VECTOR(name) nullptr, nullptr
+#define ZT_AVX2_ONLY(name) nullptr, nullptr
 #endif
 
 const KernelSet kPlainMmx15 = {PlainMmx15, ZT_VECTOR(PlainMmx15)};
@@ -112,7 +114,8 @@ const KernelSet kAlphaMmx24 = {AlphaTriple, ZT_VECTOR(AlphaMmx24)};
 const KernelSet kAlphaMmx32 = {AlphaQuad, ZT_VECTOR(AlphaMmx32)};
 const KernelSet kAlphaToAlpha15 = {AlphaToAlpha15, ZT_VECTOR(AlphaToAlpha15)};
 const KernelSet kAlphaToAlpha16 = {AlphaToAlpha16, ZT_VECTOR(AlphaToAlpha16)};
-const KernelSet kAlphaToAlpha24 = {AlphaToAlpha24, nullptr, nullptr};
+// Without AVX2 the 24-bit form runs the reference.
+const KernelSet kAlphaToAlpha24 = {AlphaToAlpha24, ZT_AVX2_ONLY(AlphaToAlpha24)};
 const KernelSet kAlphaToAlpha32 = {AlphaToAlpha32, ZT_VECTOR(AlphaToAlpha32)};
 
 #undef ZT_VECTOR

@@ -27,6 +27,7 @@ void AlphaMmx24Avx2(const Rows& rows, int opacity);
 void AlphaMmx32Avx2(const Rows& rows, int opacity);
 void AlphaToAlpha15Avx2(const Rows& rows, int opacity);
 void AlphaToAlpha16Avx2(const Rows& rows, int opacity);
+void AlphaToAlpha24Avx2(const Rows& rows, int opacity);
 void AlphaToAlpha32Avx2(const Rows& rows, int opacity);
 
 }  // namespace blit

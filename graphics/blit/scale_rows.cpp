@@ -366,7 +366,7 @@ void BilinearPlainByRows(const ScaleArgs& a, SimdLevel level)
                        a.srcRect.bottom, a.srcHeight, rows))
         return;
     constexpr int B = Fmt::kBytes;
-    constexpr bool kQuad = B == 4;
+    constexpr bool kQuad = B == 4 || B == 3;  // 24-bit pixels take the 32-bit lanes
     constexpr int kLanes = kQuad ? 4 : 3;
     const std::int64_t W = std::min(a.srcRect.right, a.srcWidth) - static_cast<std::int64_t>(a.srcRect.left);
     const std::int64_t H = std::min(a.srcRect.bottom, a.srcHeight) - static_cast<std::int64_t>(a.srcRect.top);
@@ -392,7 +392,11 @@ void BilinearPlainByRows(const ScaleArgs& a, SimdLevel level)
     auto across = [&](std::int64_t srcRow, int slot) {
         const BYTE* srow = a.src + static_cast<std::ptrdiff_t>(srcRow) * a.srcPitch;
         std::int16_t* h = held[slot].data();
-        if constexpr (kQuad) {
+        if constexpr (B == 3) {
+#if defined(__x86_64__) || defined(__i386__)
+            BilinearColumnsTripleAvx2(h, srow, column.data(), fx.data(), pairs, a.srcWidth);
+#endif
+        } else if constexpr (kQuad) {
 #if defined(__x86_64__) || defined(__i386__)
             (level == SimdLevel::kAvx2 ? BilinearColumnsQuadAvx2 : BilinearColumnsQuadSse2)(h, srow, column.data(), fx.data(), pairs);
 #endif
@@ -426,7 +430,9 @@ void BilinearPlainByRows(const ScaleArgs& a, SimdLevel level)
             const std::int16_t* top = rowOf(srcRow, srcRow + 1);
             const std::int16_t* bottom = rowOf(srcRow + 1, srcRow);
 #if defined(__x86_64__) || defined(__i386__)
-            if constexpr (kQuad) {
+            if constexpr (B == 3) {
+                BilinearRowTripleAvx2(drow, top, bottom, fy, pairs);
+            } else if constexpr (kQuad) {
                 (level == SimdLevel::kAvx2 ? BilinearRowQuadAvx2 : BilinearRowQuadSse2)(drow, top, bottom, fy, pairs);
             } else {
                 const std::int16_t* const t[3] = {top, top + pairs, top + 2 * pairs};
@@ -446,7 +452,9 @@ void BilinearPlainChosen(const ScaleArgs& a)
 {
 #if defined(__x86_64__) || defined(__i386__)
     const SimdLevel level = GetSimdLevel();
-    if (level != SimdLevel::kNone && a.dst != a.src) {
+    // 24-bit rows have an AVX2 form only.
+    const bool usable = Fmt::kBytes == 3 ? level == SimdLevel::kAvx2 : level != SimdLevel::kNone;
+    if (usable && a.dst != a.src) {
         BilinearPlainByRows<Fmt>(a, level);
         return;
     }
@@ -576,7 +584,7 @@ void SmoothStretchPlain32Reference(const ScaleArgs& a) { BilinearPlain<Format32>
 
 void SmoothStretchBlitPlain15(const ScaleArgs& a) { BilinearPlainChosen<Format15>(a); }
 void SmoothStretchBlitPlain16(const ScaleArgs& a) { BilinearPlainChosen<Format16>(a); }
-void SmoothStretchBlitPlain24(const ScaleArgs& a) { BilinearPlain<Format24>(a); }
+void SmoothStretchBlitPlain24(const ScaleArgs& a) { BilinearPlainChosen<Format24>(a); }
 void SmoothStretchBlitPlain32(const ScaleArgs& a) { BilinearPlainChosen<Format32>(a); }
 void SmoothStretchBlitPlain15Translucent(const ScaleArgs& a) { BilinearPlainBlend<Format15>(a); }
 void SmoothStretchBlitPlain16Translucent(const ScaleArgs& a) { BilinearPlainBlend<Format16>(a); }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "graphics/blit/scale_simd.h"
+#include "graphics/blit/triples_avx2.h"
 
 #define ZT_AVX2 __attribute__((target("avx2")))
 
@@ -80,6 +81,44 @@ ZT_AVX2 void BilinearRowQuadAvx2(BYTE* dst, const std::int16_t* top, const std::
         for (int c = 0; c < 3; ++c) dst[4 * i + c] = static_cast<BYTE>(Lerp16(top[4 * i + c], bottom[4 * i + c], fy));
         dst[4 * i + 3] = 0;
     }
+}
+
+ZT_AVX2 void BilinearColumnsTripleAvx2(std::int16_t* h, const BYTE* srow, const int* column, const std::int16_t* fx4, int n,
+                                       int srcWidth)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Eight bytes at a column hold its pixel and the right neighbour: spread into two 4-byte lanes.
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    int i = 0;
+    // The read passes the neighbour by two bytes, which must still lie in the row.
+    for (; i + 4 <= n && column[i + 3] + 2 < srcWidth; i += 4) {
+        auto pair = [&](int k) ZT_AVX2 {
+            return _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(srow + 3 * column[i + k])), spread);
+        };
+        const __m256i v = _mm256_set_m128i(_mm_unpacklo_epi64(pair(2), pair(3)), _mm_unpacklo_epi64(pair(0), pair(1)));
+        const __m256i pairs = _mm256_shuffle_epi32(v, _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(h + 4 * i),
+                            LerpLanes16(_mm256_unpacklo_epi8(pairs, zero), _mm256_unpackhi_epi8(pairs, zero), Load16(fx4 + 4 * i)));
+    }
+    for (; i < n; ++i) {
+        const BYTE* p = srow + 3 * column[i];
+        for (int c = 0; c < 3; ++c)
+            h[4 * i + c] = static_cast<std::int16_t>(Lerp16(p[c], p[3 + c], static_cast<std::uint16_t>(fx4[4 * i])));
+        h[4 * i + 3] = 0;
+    }
+}
+
+ZT_AVX2 void BilinearRowTripleAvx2(BYTE* dst, const std::int16_t* top, const std::int16_t* bottom, int fy, int n)
+{
+    const __m256i f = _mm256_set1_epi16(static_cast<short>(fy));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i lo = LerpLanes16(Load16(top + 4 * i), Load16(bottom + 4 * i), f);
+        const __m256i hi = LerpLanes16(Load16(top + 4 * i + 16), Load16(bottom + 4 * i + 16), f);
+        blit_avx2::StoreTriples8(dst + 3 * i, _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
+    }
+    for (; i < n; ++i)
+        for (int c = 0; c < 3; ++c) dst[3 * i + c] = static_cast<BYTE>(Lerp16(top[4 * i + c], bottom[4 * i + c], fy));
 }
 
 ZT_AVX2 void BilinearRowWordsAvx2(BYTE* dst, const std::int16_t* const top[3], const std::int16_t* const bottom[3], int fy,

@@ -32,6 +32,11 @@ void BilinearColumnsQuadSse2(std::int16_t* h, const BYTE* srow, const int* colum
 void BilinearColumnsQuadAvx2(std::int16_t* h, const BYTE* srow, const int* column, const std::int16_t* fx4, int n);
 void BilinearRowQuadSse2(BYTE* dst, const std::int16_t* top, const std::int16_t* bottom, int fy, int n);
 void BilinearRowQuadAvx2(BYTE* dst, const std::int16_t* top, const std::int16_t* bottom, int fy, int n);
+// 24-bit rows: the same four lanes per column (the fourth 0) from three-byte pixels, and the
+// vertical pass narrowed back to three bytes. srcWidth bounds the reads of the source row.
+void BilinearColumnsTripleAvx2(std::int16_t* h, const BYTE* srow, const int* column, const std::int16_t* fx4, int n,
+                               int srcWidth);
+void BilinearRowTripleAvx2(BYTE* dst, const std::int16_t* top, const std::int16_t* bottom, int fy, int n);
 // 16-bit rows: three planes of n lanes (blue, green, red on the 8-bit scale of the reference,
 // low bits 0); packed back to 565 or 555 words.
 void BilinearRowWordsSse2(BYTE* dst, const std::int16_t* const top[3], const std::int16_t* const bottom[3], int fy, int n,

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include "graphics/blit/triples_avx2.h"
+
 #define ZT_AVX2 __attribute__((target("avx2")))
 
 namespace {
@@ -261,6 +263,31 @@ ZT_AVX2 void MixRow32(BYTE* dst, const BYTE* old, const BYTE* neu, int width, co
     }
 }
 
+// 24-bit rows through the 32-bit lanes: eight pixels widened, mixed and narrowed again (the lanes'
+// fourth bytes are 0 on both sides, so equal pixels compare equal and nothing of them is stored).
+ZT_AVX2 void MixRow24(BYTE* dst, const BYTE* old, const BYTE* neu, int width, const BYTE* mask, const MixWeights& table)
+{
+    using blit_avx2::LoadTriples8;
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const int kind = mask != nullptr ? RunKind(Load256(mask + x), table) : UniformKind(table);
+        if (kind >= 0) {
+            Copy256(dst + 3 * x, (kind == 1 ? neu : old) + 3 * x, 3);
+            continue;
+        }
+        for (int group = 0; group < 32; group += 8) {
+            const int at = x + group;
+            const std::int32_t* w = table.wide;
+            const BYTE* m = mask + at;
+            const __m256i w32 = mask != nullptr ? _mm256_setr_epi32(w[m[0]], w[m[1]], w[m[2]], w[m[3]], w[m[4]], w[m[5]], w[m[6]], w[m[7]])
+                                                : _mm256_set1_epi32(table.weights[0]);
+            const __m256i zero = _mm256_setzero_si256();
+            blit_avx2::StoreTriples8(dst + 3 * at, Mix32Lanes(zero, LoadTriples8(old + 3 * at), LoadTriples8(neu + 3 * at), w32));
+        }
+    }
+    for (; x < width; ++x) MixPixel24(dst + 3 * x, old + 3 * x, neu + 3 * x, table.weights[mask != nullptr ? mask[x] : 0]);
+}
+
 // ---- ordered dissolve -------------------------------------------------------------------------
 
 template <int kBytes>
@@ -293,7 +320,7 @@ TransitionKernels MakeAvx2()
     const TransitionKernels& ref = GetReferenceTransitionKernels();
     return TransitionKernels{
         "avx2",
-        {MixRow16<true>, MixRow16<false>, ref.mix[kFormat24], MixRow32},
+        {MixRow16<true>, MixRow16<false>, MixRow24, MixRow32},
         {CrossFadeRow16<10, 0x03E0, MixPixel555>, CrossFadeRow16<11, 0x07E0, MixPixel565>, CrossFadeRow24, CrossFadeRow32},
         {DissolveRow<2>, DissolveRow<2>, ref.dissolve[kFormat24], DissolveRow<4>},
     };

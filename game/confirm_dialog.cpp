@@ -41,6 +41,7 @@ CConfirmDialog::CConfirmDialog(CGameMain* owner) : m_Owner(owner) {}
 
 CConfirmDialog::~CConfirmDialog()
 {
+    m_Composite.Release();
     m_InputGroup.Clear();
     m_RenderList.RemoveAll();
 }

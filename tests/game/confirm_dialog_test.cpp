@@ -84,6 +84,16 @@ TEST_F(ConfirmDialogTest, AppearingTakesTwentyOneFramesAndDisappearingSixteen)
     while (dialog.IsAnimating() && frames < 100) {
         Frame(game, dialog);
         ++frames;
+        if (frames == 10) {
+            // Half way (progress 500) the mask, dark on the left, has nearly uncovered the left part
+            // (a soft rule: the change of one pixel spreads over the whole mask).
+            m_Screen.FillAll(0);
+            dialog.InvalidateAll();
+            dialog.Draw(&m_Screen, 0, 0, 800, 600);
+            const int y = CConfirmDialog::QuestionY + 5;
+            EXPECT_GE(m_Screen.GetPixel(CConfirmDialog::QuestionX + 5, y) & 0xFF, 0xB0u);
+            EXPECT_EQ(m_Screen.GetPixel(CConfirmDialog::QuestionX + kQuestionWidth - 5, y), 0u);
+        }
     }
     EXPECT_EQ(frames, 21);
     EXPECT_EQ(dialog.GetState(), CConfirmDialog::STATE_SHOWN);

@@ -108,6 +108,21 @@ TEST_F(GameMainTest, TheMainObjectIsReachableWhileItExists)
     EXPECT_EQ(CGameMain::GetInstance(), nullptr);
 }
 
+TEST_F(GameMainTest, BeforeItsFirstPassTheLoopSetsUpAndAsksForTheBootScreen)
+{
+    m_Folders.PutSettings({{SETTING_MUSIC_VOLUME, 30}});
+    CGameMain game;
+    game.GetLiveStore()->GetInt(5) = 7;
+    m_App.Stop();  // the loop ends before its first pass
+    game.Loop();
+    EXPECT_NE(game.GetSceneManager()->GetFactory(), nullptr);
+    EXPECT_EQ(game.GetLiveStore()->GetInt(5), 0) << "every run starts with an empty live store";
+    EXPECT_EQ(game.GetAppliedVolume(0), 30);
+    EXPECT_EQ(game.GetAppliedVolume(CGameMain::SystemPlayerCount - 1), 0) << "item 8 as the file left it";
+    game.GetSceneManager()->Update();
+    EXPECT_EQ(game.GetSceneManager()->GetCurrentType(), 1);
+}
+
 TEST_F(GameMainTest, MissingSystemSoundsAreSilent)
 {
     CGameMain game;

@@ -94,6 +94,18 @@ TEST_F(ConfirmDialogTest, AppearingTakesTwentyOneFramesAndDisappearingSixteen)
             EXPECT_GE(m_Screen.GetPixel(CConfirmDialog::QuestionX + 5, y) & 0xFF, 0xB0u);
             EXPECT_EQ(m_Screen.GetPixel(CConfirmDialog::QuestionX + kQuestionWidth - 5, y), 0u);
         }
+        if (frames == 20) {
+            // Nearly shown (progress 1000): the whole dialog as one picture, the question showing
+            // through the buttons' transparent edges and the buttons' normal cells over it.
+            m_Screen.FillAll(0);
+            dialog.InvalidateAll();
+            dialog.Draw(&m_Screen, 0, 0, 800, 600);
+            const DWORD edge = m_Screen.GetPixel(CConfirmDialog::YesX + 1, CConfirmDialog::ButtonY + 1);
+            EXPECT_GE(edge & 0xFF, 0xB0u) << std::hex << edge;
+            const DWORD cell = m_Screen.GetPixel(CConfirmDialog::YesX + 10, CConfirmDialog::ButtonY + 10);
+            EXPECT_GE(cell >> 16 & 0xFF, 0xB0u) << std::hex << cell;
+            EXPECT_LE(cell & 0xFF, 0x40u) << std::hex << cell;
+        }
     }
     EXPECT_EQ(frames, 21);
     EXPECT_EQ(dialog.GetState(), CConfirmDialog::STATE_SHOWN);

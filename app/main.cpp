@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "adv/script_tool_link.h"
-#include "app/stand_in_app.h"
+#include "game/game_app.h"
 #include "platform/kernel/entry.h"
 #include "platform/kernel/folders.h"
 #include "platform/kernel/log.h"
@@ -22,7 +22,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR cmdLine, int cmd
     {
         CSingleInstance guard;
         if (guard.IsFirst()) {
-            CStandInApp app;
+            CGameApp app;
             app.Run();  // its answer changes nothing: the wait below covers every outcome
             CThreadRegistry::GetInstance()->WaitAllEnded();
         } else {

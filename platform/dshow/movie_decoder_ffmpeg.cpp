@@ -16,6 +16,7 @@ extern "C" {
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -86,12 +87,41 @@ CVideoFrame::~CVideoFrame()
 int CVideoFrame::Width() const { return static_cast<const AVFrame*>(m_Frame)->width; }
 int CVideoFrame::Height() const { return static_cast<const AVFrame*>(m_Frame)->height; }
 
+int BytesPerPixel(PixelLayout layout)
+{
+    switch (layout) {
+    case PixelLayout::Bgr24: return 3;
+    case PixelLayout::Rgb555:
+    case PixelLayout::Rgb565: return 2;
+    case PixelLayout::Bgrx32: return 4;
+    }
+    return 4;
+}
+
 struct CFrameConverter::Impl {
     SwsContext* sws = nullptr;
     int sourceWidth = 0, sourceHeight = 0, destWidth = 0, destHeight = 0;
     int sourceFormat = AV_PIX_FMT_NONE, destFormat = AV_PIX_FMT_NONE;
+    // The scaler writes whole vectors: a row of a width that is no multiple of its step runs past
+    // the row's end. It writes here, into rows with room to spare, and the rows are copied out.
+    std::uint8_t* scratch = nullptr;
+    std::size_t scratchBytes = 0;
 
-    ~Impl() { sws_freeContext(sws); }
+    ~Impl()
+    {
+        sws_freeContext(sws);
+        av_free(scratch);
+    }
+
+    std::uint8_t* Scratch(std::size_t bytes)
+    {
+        if (bytes > scratchBytes) {
+            av_free(scratch);
+            scratch = static_cast<std::uint8_t*>(av_malloc(bytes));
+            scratchBytes = scratch != nullptr ? bytes : 0;
+        }
+        return scratch;
+    }
 
     bool Prepare(int sw, int sh, int sf, int dw, int dh, int df)
     {
@@ -130,10 +160,21 @@ bool CFrameConverter::Convert(const CVideoFrame& frame, PixelLayout layout, BYTE
     const auto* source = static_cast<const AVFrame*>(frame.Native());
     if (firstRow == nullptr || width <= 0 || height <= 0 || source == nullptr) return false;
     if (pitch > INT32_MAX || pitch < -INT32_MAX) return false;
+    if (width > kLargestSide || height > kLargestSide) return false;
     if (!m_Impl->Prepare(source->width, source->height, source->format, width, height, FormatOf(layout))) return false;
-    std::uint8_t* planes[4] = {firstRow, nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(pitch), 0, 0, 0};
-    return sws_scale(m_Impl->sws, source->data, source->linesize, 0, source->height, planes, strides) == height;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixel(layout));
+    if (static_cast<std::size_t>(pitch < 0 ? -pitch : pitch) < rowBytes) return false;
+    // Rows rounded up to 64 pixels and 64 bytes, and one row more, cover every vector step.
+    const std::size_t stride =
+        (static_cast<std::size_t>((width + 63) & ~63) * static_cast<std::size_t>(BytesPerPixel(layout)) + 63) & ~std::size_t{63};
+    std::uint8_t* scratch = m_Impl->Scratch(stride * (static_cast<std::size_t>(height) + 1));
+    if (scratch == nullptr) return false;
+    std::uint8_t* planes[4] = {scratch, nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+    if (sws_scale(m_Impl->sws, source->data, source->linesize, 0, source->height, planes, strides) != height) return false;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(firstRow + static_cast<std::ptrdiff_t>(y) * pitch, scratch + static_cast<std::size_t>(y) * stride, rowBytes);
+    return true;
 }
 
 // ---- the decoder ----

@@ -125,9 +125,9 @@ bool CDIBImage::_ReadPixels(IImageSource& image)
         return _Refuse("%dx%d: a width or height of 0 or less (top-down rows) is not read", width, height);
     // Beyond this no surface of the system could hold the picture, and a tiny file claiming such a
     // size would only cost gigabytes and seconds.
-    if (width > kLargestImageSide || height > kLargestImageSide || 4LL * width * height > kLargestImageBytes)
-        return _Refuse("%dx%d is larger than a picture can be (at most %d on a side and %lld MiB at 32 bits)", width, height,
-                       kLargestImageSide, kLargestImageBytes >> 20);
+    if (width > kLargestImageSide || height > kLargestImageSide || 4LL * width * height >= kImageBytesLimit)
+        return _Refuse("%dx%d is larger than a picture can be (at most %d on a side and under %lld MiB at 32 bits)", width,
+                       height, kLargestImageSide, kImageBytesLimit >> 20);
     const long long outPitch = CalcPitch(bitCount == 8 ? 24 : bitCount, width);
     const size_t outBytes = static_cast<size_t>(outPitch) * height;
     const size_t headerEnd = 14 + static_cast<size_t>(m_Info.biSize);

@@ -4,10 +4,10 @@
 // Pixels are delivered as stored, rows bottom-up at GetPitch(); 8-bit pictures arrive expanded to
 // 24 bits. Refused: no "BM" magic, a file shorter than its headers, an info header under 40 bytes,
 // a width or height of 0 or less (top-down files), other bit counts, pixels that do not fit in
-// memory or larger than any surface can be (more than 16384 on a side or 256 MiB at 32 bits). An
-// 8-bit file's palette follows its info header, whatever the header's version. Pixel rows a
-// truncated file does not hold read as 0. A short ".alp" means no alpha plane. Why a file was
-// refused is logged and kept (GetFailure).
+// memory or larger than any surface can be (more than 16384 on a side, or 256 MiB or more at 32
+// bits: 8192 x 8192 is refused). An 8-bit file's palette follows its info header, whatever the
+// header's version. Pixel rows a truncated file does not hold read as 0. A short ".alp" means no
+// alpha plane. Why a file was refused is logged and kept (GetFailure).
 // Not supported: compressed (RLE) data, which is read as if uncompressed.
 #pragma once
 
@@ -88,7 +88,7 @@ public:
     const std::string& GetFailure() const { return m_Failure; }
 
     static constexpr int kLargestImageSide = 16384;
-    static constexpr long long kLargestImageBytes = 256LL << 20;  // at 4 bytes a pixel
+    static constexpr long long kImageBytesLimit = 256LL << 20;  // at 4 bytes a pixel: this or more is refused
 
 private:
     bool _LoadFrom(IImageSource& image, IImageSource* alpha, const char* fileName);

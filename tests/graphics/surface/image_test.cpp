@@ -231,6 +231,7 @@ TEST_F(ImageTest, RefusalsSayWhy)
         {"30000x17000 in a few KB", 30000, 17000, 8, 40, "30000x17000"},
         {"one side over 16384", 16385, 1, 24, 40, "16385x1"},
         {"over 256 MiB at 32 bits", 9000, 8000, 32, 124, "9000x8000"},
+        {"256 MiB at 32 bits", 8192, 8192, 24, 40, "8192x8192"},
         {"16 bits", 4, 4, 16, 40, "biBitCount 16"},
         {"4 bits", 4, 4, 4, 40, "biBitCount 4"},
         {"a 12-byte header", 4, 4, 24, 12, "biSize 12"},

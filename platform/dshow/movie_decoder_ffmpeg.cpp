@@ -57,6 +57,17 @@ void QuietenLibraries()
     std::call_once(once, [] { av_log_set_level(IsDiagnosticLogEnabled() ? AV_LOG_WARNING : AV_LOG_QUIET); });
 }
 
+int BytesPerPixel(PixelLayout layout)
+{
+    switch (layout) {
+    case PixelLayout::Bgr24: return 3;
+    case PixelLayout::Rgb555:
+    case PixelLayout::Rgb565: return 2;
+    case PixelLayout::Bgrx32: return 4;
+    }
+    return 4;
+}
+
 AVPixelFormat FormatOf(PixelLayout layout)
 {
     switch (layout) {
@@ -103,17 +114,6 @@ CVideoFrame::~CVideoFrame()
 
 int CVideoFrame::Width() const { return static_cast<const AVFrame*>(m_Frame)->width; }
 int CVideoFrame::Height() const { return static_cast<const AVFrame*>(m_Frame)->height; }
-
-int BytesPerPixel(PixelLayout layout)
-{
-    switch (layout) {
-    case PixelLayout::Bgr24: return 3;
-    case PixelLayout::Rgb555:
-    case PixelLayout::Rgb565: return 2;
-    case PixelLayout::Bgrx32: return 4;
-    }
-    return 4;
-}
 
 struct CFrameConverter::Impl {
     SwsContext* sws = nullptr;

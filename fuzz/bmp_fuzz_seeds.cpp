@@ -27,6 +27,11 @@ int main(int argc, char** argv)
     add("v5_32", 3, 3, 32, 124, 3, true);
     add("fields40", 2, 2, 32, 40, 3, false);
     add("pal8", 6, 2, 8, 40, 0, true);
+    // 8 bits after the version 4 and 5 headers other programs write, one with a shorter palette.
+    add("v4_pal8", 7, 3, 8, 108, 0, false);
+    add("v5_pal8", 5, 4, 8, 124, 0, true);
+    add("v5_pal8_short", 9, 2, 8, 124, 0, false);
+    seeds.back().spec.paletteEntries = 16;
     std::vector<DWORD> palette;
     for (int i = 0; i < 256; ++i) palette.push_back(PatternPixel(i, i));
     for (const Seed& s : seeds) {

@@ -8,6 +8,7 @@
 #include "graphics/surface/image_reader.h"
 #include "graphics/surface/pixel_rows.h"
 #include "graphics/surface/surface.h"
+#include "platform/kernel/log.h"
 #include "runtime/path.h"
 #include "runtime/text.h"
 
@@ -46,12 +47,16 @@ bool CDIBImage::Load(const char* fileName)
     Release();
     if (fileName == nullptr) return false;
     CFile image;
-    if (!image.Load(fileName)) return false;
+    if (!image.Load(fileName)) {
+        m_Failure = "the file cannot be opened";
+        LogDiagnostic("CDIBImage::Load() %s is refused: %s", fileName, m_Failure.c_str());
+        return false;
+    }
     CFileImageSource imageSource(image);
     CFile alpha;
-    if (!alpha.Load(AlphaFileName(fileName))) return LoadFrom(imageSource, nullptr);
+    if (!alpha.Load(AlphaFileName(fileName))) return _LoadFrom(imageSource, nullptr, fileName);
     CFileImageSource alphaSource(alpha);
-    return LoadFrom(imageSource, &alphaSource);
+    return _LoadFrom(imageSource, &alphaSource, fileName);
 }
 
 bool WriteSurfaceBmp(ISurface* surface, const char* fileName)

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "platform/kernel/log.h"
 #include "platform/kernel/memory.h"
 
 IImageReader::~IImageReader() = default;
@@ -50,6 +53,7 @@ CDIBImage::~CDIBImage() { CDIBImage::Release(); }
 
 void CDIBImage::Release()
 {
+    m_Failure.clear();
     FreeBlock(m_Pixels);
     FreeBlock(m_Alpha);
     m_File = BITMAPFILEHEADER{};
@@ -75,11 +79,17 @@ int CDIBImage::CalcPitch(int bpp, int width)
     return bytes > INT_MAX || bytes < 0 ? 0 : static_cast<int>(bytes);
 }
 
-bool CDIBImage::LoadFrom(IImageSource& image, IImageSource* alpha)
+bool CDIBImage::LoadFrom(IImageSource& image, IImageSource* alpha) { return _LoadFrom(image, alpha, nullptr); }
+
+bool CDIBImage::_LoadFrom(IImageSource& image, IImageSource* alpha, const char* fileName)
 {
     Release();
     if (!_ReadPixels(image)) {
+        LogDiagnostic("CDIBImage::Load() %s is refused: %s", fileName != nullptr ? fileName : "(picture in memory)",
+                      m_Failure.c_str());
+        const std::string reason = std::move(m_Failure);
         Release();
+        m_Failure = reason;
         return false;
     }
     if (alpha != nullptr) {
@@ -91,19 +101,34 @@ bool CDIBImage::LoadFrom(IImageSource& image, IImageSource* alpha)
     return true;
 }
 
+bool CDIBImage::_Refuse(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_Failure = text;
+    return false;
+}
+
 bool CDIBImage::_ReadPixels(IImageSource& image)
 {
-    if (image.Read(&m_File, sizeof m_File) != sizeof m_File) return false;
-    if (image.Read(&m_Info, sizeof m_Info) != sizeof m_Info) return false;
-    if (m_File.bfType != 0x4D42) return false;  // "BM"
-    if (m_Info.biSize < sizeof(BITMAPINFOHEADER)) return false;
+    if (image.Read(&m_File, sizeof m_File) != sizeof m_File) return _Refuse("shorter than its 14-byte file header");
+    if (image.Read(&m_Info, sizeof m_Info) != sizeof m_Info) return _Refuse("shorter than its 40-byte info header");
+    if (m_File.bfType != 0x4D42) return _Refuse("bfType 0x%04X is not \"BM\"", m_File.bfType);
+    if (m_Info.biSize < sizeof(BITMAPINFOHEADER)) return _Refuse("biSize %u is under 40", static_cast<unsigned>(m_Info.biSize));
     const int bitCount = m_Info.biBitCount;
-    if (bitCount != 8 && bitCount != 24 && bitCount != 32) return false;
+    if (bitCount != 8 && bitCount != 24 && bitCount != 32) return _Refuse("biBitCount %d is not 8, 24 or 32", bitCount);
     const int width = m_Info.biWidth, height = m_Info.biHeight;
-    if (width <= 0 || height <= 0) return false;
-    // The stored picture and the surfaces made from it (up to 4 bytes a pixel) must fit an int.
+    if (width <= 0 || height <= 0)
+        return _Refuse("%dx%d: a width or height of 0 or less (top-down rows) is not read", width, height);
+    // Beyond this no surface of the system could hold the picture, and a tiny file claiming such a
+    // size would only cost gigabytes and seconds.
+    if (width > kLargestImageSide || height > kLargestImageSide || 4LL * width * height >= kImageBytesLimit)
+        return _Refuse("%dx%d is larger than a picture can be (at most %d on a side and under %lld MiB at 32 bits)", width,
+                       height, kLargestImageSide, kImageBytesLimit >> 20);
     const long long outPitch = CalcPitch(bitCount == 8 ? 24 : bitCount, width);
-    if (outPitch <= 0 || 4LL * width > INT_MAX || outPitch * height > INT_MAX || 4LL * width * height > INT_MAX) return false;
     const size_t outBytes = static_cast<size_t>(outPitch) * height;
     const size_t headerEnd = 14 + static_cast<size_t>(m_Info.biSize);
 
@@ -113,7 +138,7 @@ bool CDIBImage::_ReadPixels(IImageSource& image)
         // pixel offset agrees.
         if (m_Info.biSize == 40 && m_Info.biCompression == BI_BITFIELDS && m_File.bfOffBits == 66) offset = 66;
         m_Pixels = AllocBlock(outBytes);
-        if (m_Pixels == nullptr) return false;
+        if (m_Pixels == nullptr) return _Refuse("%zu bytes of pixels cannot be allocated", outBytes);
         if (!image.Seek(offset)) {
             std::memset(m_Pixels, 0, outBytes);
             return true;
@@ -122,23 +147,23 @@ bool CDIBImage::_ReadPixels(IImageSource& image)
         return true;
     }
 
-    // 8 bits: the palette from offset 54, then the indices, expanded to 24 bits.
+    // 8 bits: the palette right after the info header (whatever its version), then the indices,
+    // expanded to 24 bits.
     RGBQUAD palette[256];
     size_t entries = 256, pixelsAt = headerEnd + 1024;
     // A shorter palette, as other programs write it, when the pixel offset agrees.
-    if (m_Info.biSize == 40 && m_Info.biClrUsed > 0 && m_Info.biClrUsed < 256 &&
-        m_File.bfOffBits == 54 + 4 * m_Info.biClrUsed) {
+    if (m_Info.biClrUsed > 0 && m_Info.biClrUsed < 256 && m_File.bfOffBits == headerEnd + 4 * m_Info.biClrUsed) {
         entries = m_Info.biClrUsed;
         pixelsAt = m_File.bfOffBits;
     }
     std::memset(palette, 0, sizeof palette);
-    image.Read(palette, entries * sizeof(RGBQUAD));
+    if (image.Seek(headerEnd)) image.Read(palette, entries * sizeof(RGBQUAD));
     m_Info.biBitCount = 24;
     m_Pixels = AllocBlock(outBytes);
-    if (m_Pixels == nullptr) return false;
+    if (m_Pixels == nullptr) return _Refuse("%zu bytes of pixels cannot be allocated", outBytes);
     const size_t inPitch = static_cast<size_t>(CalcPitch(8, width));
     BYTE* indices = AllocBlock(inPitch * height);
-    if (indices == nullptr) return false;
+    if (indices == nullptr) return _Refuse("%zu bytes of palette indices cannot be allocated", inPitch * height);
     if (image.Seek(pixelsAt)) {
         ReadOrClear(image, indices, inPitch * height);
     } else {

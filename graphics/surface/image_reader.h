@@ -4,7 +4,10 @@
 // Pixels are delivered as stored, rows bottom-up at GetPitch(); 8-bit pictures arrive expanded to
 // 24 bits. Refused: no "BM" magic, a file shorter than its headers, an info header under 40 bytes,
 // a width or height of 0 or less (top-down files), other bit counts, pixels that do not fit in
-// memory. Pixel rows a truncated file does not hold read as 0. A short ".alp" means no alpha plane.
+// memory or larger than any surface can be (more than 16384 on a side, or 256 MiB or more at 32
+// bits: 8192 x 8192 is refused). An 8-bit file's palette follows its info header, whatever the
+// header's version. Pixel rows a truncated file does not hold read as 0. A short ".alp" means no
+// alpha plane. Why a file was refused is logged and kept (GetFailure).
 // Not supported: compressed (RLE) data, which is read as if uncompressed.
 #pragma once
 
@@ -80,13 +83,23 @@ public:
     // The ".alp" name of a picture: its folder, a backslash, its base name and ".alp".
     static std::string AlphaFileName(const char* fileName);
 
+    // Why the last Load refused the file (the header field or the size at fault); empty after a
+    // load that succeeded.
+    const std::string& GetFailure() const { return m_Failure; }
+
+    static constexpr int kLargestImageSide = 16384;
+    static constexpr long long kImageBytesLimit = 256LL << 20;  // at 4 bytes a pixel: this or more is refused
+
 private:
+    bool _LoadFrom(IImageSource& image, IImageSource* alpha, const char* fileName);
     bool _ReadPixels(IImageSource& image);
+    bool _Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     BITMAPFILEHEADER m_File{};
     BITMAPINFOHEADER m_Info{};
     BYTE* m_Pixels = nullptr;
     BYTE* m_Alpha = nullptr;
+    std::string m_Failure;
 };
 
 // The proxy the surfaces read through: one implementation, a CDIBImage whatever the extension.

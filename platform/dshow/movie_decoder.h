@@ -72,7 +72,7 @@ struct MovieInfo {
     int width = 0;
     int height = 0;
     StreamTime frameDuration = 0;
-    StreamTime duration = 0;  // 0 when the file does not say
+    StreamTime duration = 0;  // stated by the file, else where its content ends; 0 when neither is known
     int audioRate = 0;
     int audioChannels = 0;
 };
@@ -80,7 +80,9 @@ struct MovieInfo {
 class CMovieDecoder {
 public:
     // Null when the file cannot be read, its content is no movie FFmpeg knows, or its pictures
-    // cannot be decoded (the first one is decoded here to find out).
+    // cannot be decoded (the first one is decoded here to find out) or are larger than any surface
+    // can be (more than 16384 on a side, or 256 MiB or more at 32 bits). A file that does not state its
+    // length is read through once to find where its content ends.
     static std::unique_ptr<CMovieDecoder> Open(const std::string& hostPath);
     ~CMovieDecoder();
 
@@ -98,6 +100,14 @@ public:
     bool NextAudio(std::vector<std::int16_t>& samples, StreamTime* start);
     // The next pictures and sound are those at and after time (the picture that covers it first).
     bool Seek(StreamTime time);
+
+    // The packets waiting for the stream that is not being read, and those dropped from them (a
+    // queue keeps about ten seconds; older packets of a stream nobody reads are let go).
+    struct QueueState {
+        std::size_t videoPackets = 0, videoBytes = 0, audioPackets = 0, audioBytes = 0;
+        std::uint64_t videoDropped = 0, audioDropped = 0;
+    };
+    QueueState GetQueueState() const;
 
     CMovieDecoder(const CMovieDecoder&) = delete;
     CMovieDecoder& operator=(const CMovieDecoder&) = delete;

@@ -16,6 +16,7 @@ extern "C" {
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -27,8 +28,25 @@ namespace {
 
 constexpr AVRational kStreamTimeBase{1, static_cast<int>(kStreamTimePerSecond)};
 constexpr int kIoBufferBytes = 64 * 1024;
-constexpr int kLargestSide = 8192;        // pictures beyond this are refused
+// Pictures beyond these are refused: no surface of the system could show them, and a small file
+// claiming such a size (8192 x 8192 took 1.4 GB) would only cost gigabytes.
+constexpr int kLargestSide = 16384;
+constexpr std::int64_t kPictureBytesLimit = std::int64_t{256} << 20;  // at 4 bytes a pixel: this or more is refused
+constexpr std::int64_t kLargestPicturePixels = kPictureBytesLimit / 4 - 1;
 constexpr int kMostReceiveErrors = 1000;  // a decoder that keeps failing has ended
+// Packets of one stream read while looking for the other's wait in a queue. One that nobody reads
+// (pictures not taken while the sound plays, or the reverse) keeps only this much, its oldest
+// packets going first: well beyond how far apart the streams of a file that is read are.
+constexpr StreamTime kLongestQueue = 10 * kStreamTimePerSecond;
+constexpr std::size_t kMostQueuedBytes = std::size_t{64} << 20;
+constexpr std::size_t kMostQueuedPackets = 100000;
+// Reading a file whose length is not stated to find where its content ends stops after this.
+constexpr long kMostScannedPackets = 10000000;
+
+bool PictureFits(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide && width * height <= kLargestPicturePixels;
+}
 
 std::atomic<std::uint64_t> s_Sequence{0};
 
@@ -37,6 +55,17 @@ void QuietenLibraries()
 {
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(IsDiagnosticLogEnabled() ? AV_LOG_WARNING : AV_LOG_QUIET); });
+}
+
+int BytesPerPixel(PixelLayout layout)
+{
+    switch (layout) {
+    case PixelLayout::Bgr24: return 3;
+    case PixelLayout::Rgb555:
+    case PixelLayout::Rgb565: return 2;
+    case PixelLayout::Bgrx32: return 4;
+    }
+    return 4;
 }
 
 AVPixelFormat FormatOf(PixelLayout layout)
@@ -90,8 +119,26 @@ struct CFrameConverter::Impl {
     SwsContext* sws = nullptr;
     int sourceWidth = 0, sourceHeight = 0, destWidth = 0, destHeight = 0;
     int sourceFormat = AV_PIX_FMT_NONE, destFormat = AV_PIX_FMT_NONE;
+    // The scaler writes whole vectors: a row of a width that is no multiple of its step runs past
+    // the row's end. It writes here, into rows with room to spare, and the rows are copied out.
+    std::uint8_t* scratch = nullptr;
+    std::size_t scratchBytes = 0;
 
-    ~Impl() { sws_freeContext(sws); }
+    ~Impl()
+    {
+        sws_freeContext(sws);
+        av_free(scratch);
+    }
+
+    std::uint8_t* Scratch(std::size_t bytes)
+    {
+        if (bytes > scratchBytes) {
+            av_free(scratch);
+            scratch = static_cast<std::uint8_t*>(av_malloc(bytes));
+            scratchBytes = scratch != nullptr ? bytes : 0;
+        }
+        return scratch;
+    }
 
     bool Prepare(int sw, int sh, int sf, int dw, int dh, int df)
     {
@@ -130,10 +177,21 @@ bool CFrameConverter::Convert(const CVideoFrame& frame, PixelLayout layout, BYTE
     const auto* source = static_cast<const AVFrame*>(frame.Native());
     if (firstRow == nullptr || width <= 0 || height <= 0 || source == nullptr) return false;
     if (pitch > INT32_MAX || pitch < -INT32_MAX) return false;
+    if (!PictureFits(width, height)) return false;
     if (!m_Impl->Prepare(source->width, source->height, source->format, width, height, FormatOf(layout))) return false;
-    std::uint8_t* planes[4] = {firstRow, nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(pitch), 0, 0, 0};
-    return sws_scale(m_Impl->sws, source->data, source->linesize, 0, source->height, planes, strides) == height;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixel(layout));
+    if (static_cast<std::size_t>(pitch < 0 ? -pitch : pitch) < rowBytes) return false;
+    // Rows rounded up to 64 pixels and 64 bytes, and one row more, cover every vector step.
+    const std::size_t stride =
+        (static_cast<std::size_t>((width + 63) & ~63) * static_cast<std::size_t>(BytesPerPixel(layout)) + 63) & ~std::size_t{63};
+    std::uint8_t* scratch = m_Impl->Scratch(stride * (static_cast<std::size_t>(height) + 1));
+    if (scratch == nullptr) return false;
+    std::uint8_t* planes[4] = {scratch, nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+    if (sws_scale(m_Impl->sws, source->data, source->linesize, 0, source->height, planes, strides) != height) return false;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(firstRow + static_cast<std::ptrdiff_t>(y) * pitch, scratch + static_cast<std::size_t>(y) * stride, rowBytes);
+    return true;
 }
 
 // ---- the decoder ----
@@ -147,7 +205,13 @@ struct CMovieDecoder::Impl {
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     AVFrame* scratch = nullptr;
-    std::deque<AVPacket*> videoQueue, audioQueue;
+    struct PacketQueue {
+        std::deque<AVPacket*> packets;
+        std::size_t bytes = 0;
+        bool awaitKey = false;  // packets were dropped: the next kept one must be a key picture
+        std::uint64_t dropped = 0;
+    };
+    PacketQueue videoQueue, audioQueue;
     bool demuxEnded = false;
     bool videoDraining = false, videoEnded = false;
     bool audioDraining = false, audioEnded = false;
@@ -165,6 +229,9 @@ struct CMovieDecoder::Impl {
     int swrInRate = 0, swrInFormat = -1;
     AVChannelLayout swrInLayout{};
 
+    static bool OpenDemuxer(Impl& impl, const std::string& hostPath);
+    static StreamTime ScanContentEnd(const std::string& hostPath, const Impl& opened);
+
     ~Impl()
     {
         ClearQueues();
@@ -181,12 +248,63 @@ struct CMovieDecoder::Impl {
         if (fd >= 0) ::close(fd);
     }
 
+    void ClearQueue(PacketQueue& queue)
+    {
+        for (AVPacket* p : queue.packets) av_packet_free(&p);
+        queue.packets.clear();
+        queue.bytes = 0;
+        queue.awaitKey = false;
+    }
+
     void ClearQueues()
     {
-        for (auto* queue : {&videoQueue, &audioQueue}) {
-            for (AVPacket* p : *queue) av_packet_free(&p);
-            queue->clear();
+        ClearQueue(videoQueue);
+        ClearQueue(audioQueue);
+    }
+
+    // The packet's time in the stream's base (its presentation time, else its decoding time).
+    static std::int64_t PacketTime(const AVPacket* p) { return p->pts != AV_NOPTS_VALUE ? p->pts : p->dts; }
+
+    bool OverBound(const PacketQueue& queue) const
+    {
+        if (queue.packets.empty()) return false;
+        if (queue.bytes > kMostQueuedBytes || queue.packets.size() > kMostQueuedPackets) return true;
+        const std::int64_t first = PacketTime(queue.packets.front()), last = PacketTime(queue.packets.back());
+        if (first == AV_NOPTS_VALUE || last == AV_NOPTS_VALUE) return false;
+        const AVStream* stream = format->streams[queue.packets.front()->stream_index];
+        return av_rescale_q(last - first, stream->time_base, kStreamTimeBase) > kLongestQueue;
+    }
+
+    void DropFront(PacketQueue& queue)
+    {
+        AVPacket* p = queue.packets.front();
+        queue.packets.pop_front();
+        queue.bytes -= static_cast<std::size_t>(std::max(p->size, 0));
+        ++queue.dropped;
+        av_packet_free(&p);
+    }
+
+    // Queues a packet of the stream not being read, keeping the queue within its bound: the oldest
+    // packets go, pictures up to the next key picture so that what is left decodes.
+    void Enqueue(PacketQueue& queue, AVPacket* p, bool pictures)
+    {
+        if (queue.awaitKey && !(pictures && (p->flags & AV_PKT_FLAG_KEY))) {
+            ++queue.dropped;
+            av_packet_free(&p);
+            return;
         }
+        queue.awaitKey = false;
+        queue.packets.push_back(p);
+        queue.bytes += static_cast<std::size_t>(std::max(p->size, 0));
+        if (!OverBound(queue)) return;
+        while (OverBound(queue)) DropFront(queue);
+        if (pictures) {
+            while (!queue.packets.empty() && !(queue.packets.front()->flags & AV_PKT_FLAG_KEY)) DropFront(queue);
+            queue.awaitKey = queue.packets.empty();
+        }
+        // What the decoder still holds of the time before the gap is of no use after it.
+        AVCodecContext* codec = pictures ? video : audio;
+        if (codec != nullptr) avcodec_flush_buffers(codec);
     }
 
     static int Read(void* opaque, std::uint8_t* buffer, int size)
@@ -221,6 +339,7 @@ struct CMovieDecoder::Impl {
         if (*context == nullptr || avcodec_parameters_to_context(*context, stream->codecpar) < 0) return false;
         (*context)->pkt_timebase = stream->time_base;
         (*context)->thread_count = 1;  // pictures come out in order at once; a movie frame is small
+        (*context)->max_pixels = kLargestPicturePixels;  // a larger picture later in the file is not decoded
         return avcodec_open2(*context, codec, nullptr) >= 0;
     }
 
@@ -232,10 +351,11 @@ struct CMovieDecoder::Impl {
     // The stream's next packet, from its queue or read on (others are queued); null at the end.
     AVPacket* NextPacket(int wanted)
     {
-        auto& queue = wanted == videoIndex ? videoQueue : audioQueue;
-        if (!queue.empty()) {
-            AVPacket* p = queue.front();
-            queue.pop_front();
+        PacketQueue& queue = wanted == videoIndex ? videoQueue : audioQueue;
+        if (!queue.packets.empty()) {
+            AVPacket* p = queue.packets.front();
+            queue.packets.pop_front();
+            queue.bytes -= static_cast<std::size_t>(std::max(p->size, 0));
             return p;
         }
         while (!demuxEnded) {
@@ -245,11 +365,18 @@ struct CMovieDecoder::Impl {
                 demuxEnded = true;  // the end, or a file that cannot be read on
                 break;
             }
-            if (p->stream_index == wanted) return p;
+            if (p->stream_index == wanted) {
+                if (queue.awaitKey && !(wanted == videoIndex && (p->flags & AV_PKT_FLAG_KEY))) {
+                    av_packet_free(&p);  // pictures after a gap decode from a key picture on
+                    continue;
+                }
+                queue.awaitKey = false;
+                return p;
+            }
             if (p->stream_index == videoIndex) {
-                videoQueue.push_back(p);
+                Enqueue(videoQueue, p, true);
             } else if (p->stream_index == audioIndex && audioEnabled) {
-                audioQueue.push_back(p);
+                Enqueue(audioQueue, p, false);
             } else {
                 av_packet_free(&p);
             }
@@ -416,32 +543,85 @@ struct CMovieDecoder::Impl {
 CMovieDecoder::CMovieDecoder(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
 CMovieDecoder::~CMovieDecoder() = default;
 
+// Opens the file's demultiplexer: the format is found from the content alone (no name is given).
+bool CMovieDecoder::Impl::OpenDemuxer(Impl& impl, const std::string& hostPath)
+{
+    impl.fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (impl.fd < 0) return false;
+    struct stat st;
+    if (::fstat(impl.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+    if (buffer == nullptr) return false;
+    impl.io = avio_alloc_context(buffer, kIoBufferBytes, 0, &impl, &Impl::Read, nullptr, &Impl::Seek);
+    if (impl.io == nullptr) {
+        av_free(buffer);
+        return false;
+    }
+    impl.format = avformat_alloc_context();
+    if (impl.format == nullptr) return false;
+    impl.format->pb = impl.io;
+    impl.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return avformat_open_input(&impl.format, "", nullptr, nullptr) >= 0;  // frees the context on failure
+}
+
+// Where the content of the chosen streams ends, read from a second pass over the file's packets;
+// 0 when no packet says its time.
+StreamTime CMovieDecoder::Impl::ScanContentEnd(const std::string& hostPath, const Impl& opened)
+{
+    Impl scan;
+    if (!OpenDemuxer(scan, hostPath)) return 0;
+    scan.startOffset = opened.startOffset;
+    const int streams = static_cast<int>(scan.format->nb_streams);
+    if (opened.videoIndex >= streams || opened.audioIndex >= streams) return 0;
+    for (int i = 0; i < streams; ++i)
+        if (i != opened.videoIndex && i != opened.audioIndex) scan.format->streams[i]->discard = AVDISCARD_ALL;
+    AVPacket* p = av_packet_alloc();
+    if (p == nullptr) return 0;
+    StreamTime end = 0;
+    std::int64_t pictures = 0;
+    for (long n = 0; n < kMostScannedPackets && av_read_frame(scan.format, p) >= 0; ++n) {
+        const bool picture = p->stream_index == opened.videoIndex;
+        if (picture || p->stream_index == opened.audioIndex) {
+            pictures += picture;
+            const std::int64_t t = PacketTime(p);
+            const AVStream* s = scan.format->streams[p->stream_index];
+            if (t != AV_NOPTS_VALUE) {
+                StreamTime until = scan.ToStreamTime(t + std::max<std::int64_t>(p->duration, 0), s->time_base);
+                if (p->duration <= 0 && picture) until += opened.info.frameDuration;
+                end = std::max(end, until);
+            }
+        }
+        av_packet_unref(p);
+    }
+    av_packet_free(&p);
+    if (end <= 0 && pictures > 0) end = pictures * opened.info.frameDuration;
+    return end;
+}
+
 std::unique_ptr<CMovieDecoder> CMovieDecoder::Open(const std::string& hostPath)
 {
     QuietenLibraries();
     auto impl = std::make_unique<Impl>();
-    impl->fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (impl->fd < 0) return nullptr;
-    struct stat st;
-    if (::fstat(impl->fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-    if (buffer == nullptr) return nullptr;
-    impl->io = avio_alloc_context(buffer, kIoBufferBytes, 0, impl.get(), &Impl::Read, nullptr, &Impl::Seek);
-    if (impl->io == nullptr) {
-        av_free(buffer);
-        return nullptr;
-    }
-    impl->format = avformat_alloc_context();
-    if (impl->format == nullptr) return nullptr;
-    impl->format->pb = impl->io;
-    impl->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    // No name is given, so the format is found from the content alone.
-    if (avformat_open_input(&impl->format, "", nullptr, nullptr) < 0) return nullptr;  // frees the context
-    if (avformat_find_stream_info(impl->format, nullptr) < 0) return nullptr;
+    if (!Impl::OpenDemuxer(*impl, hostPath)) return nullptr;
+    // The probe decodes pictures too: none larger than a surface can be, whatever the file claims.
+    const unsigned streams = impl->format->nb_streams;
+    std::vector<AVDictionary*> options(streams, nullptr);
+    for (AVDictionary*& o : options) av_dict_set_int(&o, "max_pixels", kLargestPicturePixels, 0);
+    const int found = avformat_find_stream_info(impl->format, streams > 0 ? options.data() : nullptr);
+    for (AVDictionary*& o : options) av_dict_free(&o);
+    if (found < 0) return nullptr;
 
     const int video = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const int audio = av_find_best_stream(impl->format, AVMEDIA_TYPE_AUDIO, -1, video >= 0 ? video : -1, nullptr, 0);
     if (video >= 0) {
+        const AVCodecParameters* claimed = impl->format->streams[video]->codecpar;
+        if ((claimed->width != 0 || claimed->height != 0) && !PictureFits(claimed->width, claimed->height)) {
+            LogDiagnostic("CMovieDecoder::Open() %s: pictures of %dx%d are larger than a movie can be (at most %d on a "
+                          "side and under %lld MiB at 32 bits)",
+                          hostPath.c_str(), claimed->width, claimed->height, kLargestSide,
+                          static_cast<long long>(kPictureBytesLimit >> 20));
+            return nullptr;
+        }
         if (!impl->OpenCodec(video, &impl->video)) return nullptr;  // pictures nobody can decode
         impl->videoIndex = video;
     }
@@ -483,14 +663,19 @@ std::unique_ptr<CMovieDecoder> CMovieDecoder::Open(const std::string& hostPath)
         info.frameDuration = rate.num > 0 && rate.den > 0 ? av_rescale(kStreamTimePerSecond, rate.den, rate.num)
                                                           : kStreamTimePerSecond / 25;
         VideoFramePtr first = impl->DecodeVideo();
-        if (!first || first->Width() <= 0 || first->Height() <= 0 || first->Width() > kLargestSide ||
-            first->Height() > kLargestSide)
+        if (!first) return nullptr;
+        if (!PictureFits(first->Width(), first->Height())) {
+            LogDiagnostic("CMovieDecoder::Open() %s: pictures of %dx%d are larger than a movie can be", hostPath.c_str(),
+                          first->Width(), first->Height());
             return nullptr;
+        }
         info.hasVideo = true;
         info.width = first->Width();
         info.height = first->Height();
         impl->firstFrame = std::move(first);
     }
+    // A file that does not say how long it is (a picture, a raw stream) lasts as long as its content.
+    if (info.duration <= 0) info.duration = Impl::ScanContentEnd(hostPath, *impl);
     return std::unique_ptr<CMovieDecoder>(new CMovieDecoder(std::move(impl)));
 }
 
@@ -499,10 +684,19 @@ const MovieInfo& CMovieDecoder::Info() const { return m_Impl->info; }
 void CMovieDecoder::SetAudioEnabled(bool enabled)
 {
     m_Impl->audioEnabled = enabled;
-    if (!enabled) {
-        for (AVPacket* p : m_Impl->audioQueue) av_packet_free(&p);
-        m_Impl->audioQueue.clear();
-    }
+    if (!enabled) m_Impl->ClearQueue(m_Impl->audioQueue);
+}
+
+CMovieDecoder::QueueState CMovieDecoder::GetQueueState() const
+{
+    QueueState state;
+    state.videoPackets = m_Impl->videoQueue.packets.size();
+    state.videoBytes = m_Impl->videoQueue.bytes;
+    state.videoDropped = m_Impl->videoQueue.dropped;
+    state.audioPackets = m_Impl->audioQueue.packets.size();
+    state.audioBytes = m_Impl->audioQueue.bytes;
+    state.audioDropped = m_Impl->audioQueue.dropped;
+    return state;
 }
 
 bool CMovieDecoder::SetAudioOutput(int rate, int channels)

@@ -248,13 +248,18 @@ void CMoviePlayback::_CheckEnd(StreamTime now)
 {
     if (m_Ended || m_State != PlaybackState::Running) return;
     bool ended = m_StopTime != kNoEnd && now >= m_StopTime;
-    if (!ended && m_StopTime == kNoEnd) {
-        // Without a known length the movie ends when its pictures and sound have all been shown.
+    if (!ended) {
+        // The movie also ends when its pictures and sound have all been shown, whatever length its
+        // file claims. When neither is played, nothing tells where the content ends: the clock
+        // alone runs to the stop time.
         const bool picturesDone = !m_Info.hasVideo || (m_VideoEnded && !m_Next && (!m_Current || now >= m_Current->end));
         const bool soundDone = !m_Audio || m_Audio->Finished();
-        ended = picturesDone && soundDone;
+        const bool played = m_Info.hasVideo || m_Audio != nullptr;
+        ended = picturesDone && soundDone && (played || m_StopTime == kNoEnd);
     }
     if (!ended) return;
+    // Ended early, the position is the stop time all the same, so that a caller looping at the
+    // duration starts again.
     m_Frozen = m_StopTime != kNoEnd ? m_StopTime : now;
     m_Ended = true;
     m_EndPending = true;

@@ -4,8 +4,9 @@
 // The thread feeds the sound while running and, when a video sink is set, hands the sink each
 // picture as its time comes (outside the lock; a picture whose successor is already due is
 // skipped). Without a sink the caller takes pictures itself with TakeDueFrame. Positions are
-// clamped to the stop time; reaching it ends the movie: the end callback runs once on the thread
-// and the position stays at the stop time until it is set again.
+// clamped to the stop time; reaching it, or the end of the pictures and sound played, ends the
+// movie: the end callback runs once on the thread and the position stays at the stop time until it
+// is set again.
 #pragma once
 
 #include <condition_variable>

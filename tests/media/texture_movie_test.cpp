@@ -413,6 +413,35 @@ TEST_F(TextureMovie, AMovieAtItsEndStartsAgainFromZero)
     EXPECT_NEAR(movie.GetPosition(), 0.034, 1e-9);
 }
 
+// The movie layer loops a movie whose duration is at or below its position. Neither a file that
+// states no length (a picture named as a movie) nor one whose header claims an enormous length may
+// keep it from coming round: both end with their content, at their duration.
+TEST_F(TextureMovie, FilesThatStateNoLengthOrAFalseOneStillComeToTheirEnd)
+{
+    std::vector<std::uint8_t> bmp(54 + 12 * 2, 0);
+    const std::uint32_t fields[][2] = {{2, static_cast<std::uint32_t>(bmp.size())}, {10, 54}, {14, 40}, {18, 4}, {22, 2}};
+    for (const auto& f : fields) std::memcpy(&bmp[f[0]], &f[1], 4);
+    bmp[0] = 'B', bmp[1] = 'M', bmp[26] = 1, bmp[28] = 24;
+    sound_test::WriteFile("still.bmp", bmp);
+    MovieSpec spec;
+    spec.frames = 6;
+    const std::string real = sound_test::TempPath(Movie("real.avi", spec));
+    movie_fixtures::WriteBytes(sound_test::TempPath("claims.avi"),
+                               movie_fixtures::ClaimLength(movie_fixtures::ReadBytes(real), 0x7FFFFFFF));
+    for (const char* name : {"still.bmp", "claims.avi"}) {
+        SCOPED_TRACE(name);
+        CTextureMovie movie;
+        ASSERT_TRUE(movie.Open(name));
+        EXPECT_GT(movie.GetDuration(), movie.GetPosition());  // the layer does not rewind it at once
+        ASSERT_TRUE(movie.Run());
+        Settle();
+        Advance(1000);
+        EXPECT_TRUE(WaitUntil([&] { return movie.GetPosition() >= movie.GetDuration(); }));
+        ASSERT_TRUE(movie.SetPosition(0.0));
+        EXPECT_EQ(movie.GetPosition(), 0.0);
+    }
+}
+
 TEST_F(TextureMovie, PausedAndRunAgainItGoesOnWhereItStood)
 {
     CTextureMovie movie;

@@ -56,7 +56,9 @@ std::vector<BYTE> BuildBmp(const CBmpSpec& spec, const PixelFunction& pixel, con
             if (spec.bitCount == 8) {
                 p[0] = static_cast<BYTE>(c);
             } else {
-                p[0] = static_cast<BYTE>(c), p[1] = static_cast<BYTE>(c >> 8), p[2] = static_cast<BYTE>(c >> 16);
+                // Other bit counts (written for refusal tests) get what fits of blue, green, red.
+                const BYTE colour[3] = {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16)};
+                std::memcpy(p, colour, static_cast<size_t>(bytesPerPixel < 3 ? bytesPerPixel : 3));
                 if (bytesPerPixel == 4) p[3] = static_cast<BYTE>(0x5A ^ x);  // a fourth byte that carries no colour
             }
         }

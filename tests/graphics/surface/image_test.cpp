@@ -128,15 +128,59 @@ TEST_F(ImageTest, EightBitsThroughThePalette)
                 ASSERT_EQ(At(image, x, y), i < static_cast<DWORD>(entries) ? palette[i] : 0u) << entries;
             }
     }
-    // A larger header: the palette is read from offset 54 all the same, the pixels after 14 +
-    // biSize + 1024.
-    CBmpSpec v5;
-    v5.width = 4, v5.height = 2, v5.bitCount = 8, v5.headerSize = 124;
-    std::vector<BYTE> bmp = BuildBmp(v5, [](int, int) { return 1u; }, palette);
-    bmp[54 + 4] = 0x11, bmp[54 + 5] = 0x22, bmp[54 + 6] = 0x33;  // entry 1 as read from offset 54
-    CDIBImage image;
-    ASSERT_TRUE(Read(image, bmp));
-    EXPECT_EQ(At(image, 0, 0), 0x332211u);
+}
+
+// Version 4 and 5 info headers (108 and 124 bytes, as ImageMagick writes them): the palette follows
+// the header, not offset 54, which lies inside it; full and shorter palettes alike.
+TEST_F(ImageTest, EightBitsWithALargerInfoHeaderReadThePaletteAfterIt)
+{
+    std::vector<DWORD> palette;
+    for (int i = 0; i < 256; ++i) palette.push_back(PatternPixel(i, 7));
+    auto index = [](int x, int y) { return static_cast<DWORD>((x * 5 + y * 3) & 0x0F); };
+    for (DWORD header : {108u, 124u}) {
+        for (int entries : {256, 16}) {
+            SCOPED_TRACE(std::to_string(header) + " " + std::to_string(entries));
+            CBmpSpec spec;
+            spec.width = 9, spec.height = 4, spec.bitCount = 8, spec.headerSize = header, spec.paletteEntries = entries;
+            std::vector<BYTE> bmp = BuildBmp(spec, index, palette);
+            // The version 4 and 5 fields where a 40-byte header's palette would start.
+            for (size_t i = 54; i < 14 + header; ++i) bmp[i] = static_cast<BYTE>(0xC0 + i);
+            CDIBImage image;
+            ASSERT_TRUE(Read(image, bmp));
+            EXPECT_EQ(image.GetBpp(), 24);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 9; ++x) ASSERT_EQ(At(image, x, y), palette[index(x, y)]) << x << "," << y;
+        }
+    }
+}
+
+bool Installed(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// ImageMagick's 8-bit BMP (a version 5 header) shows the same pixels as the 24-bit file it makes of it.
+TEST_F(ImageTest, EightBitFilesMadeByImageMagickShowTheirColours)
+{
+    if (!Installed("convert") || std::system("convert -version 2>/dev/null | grep -q ImageMagick") != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    const std::string eight = m_Root + "/game/im8.bmp", full = m_Root + "/game/im24.bmp";
+    ASSERT_EQ(std::system(("convert -size 37x40 gradient:red-blue -type Palette -compress none '" + eight + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("convert '" + eight + "' -type TrueColor -compress none 'BMP3:" + full + "'").c_str()), 0);
+    const std::vector<BYTE> bmp8 = Get("im8.bmp"), bmp24 = Get("im24.bmp");
+    ASSERT_GE(bmp8.size(), 54u);
+    DWORD headerSize = 0;
+    std::memcpy(&headerSize, &bmp8[14], 4);
+    ASSERT_GT(headerSize, 40u) << "ImageMagick wrote an older header";
+    ASSERT_EQ(bmp8[28], 8);  // 8 bits a pixel,
+    ASSERT_EQ(bmp8[30], 0);  // uncompressed
+    CDIBImage image8, image24;
+    ASSERT_TRUE(Read(image8, bmp8));
+    ASSERT_TRUE(Read(image24, bmp24));
+    ASSERT_EQ(image24.GetBpp(), 24);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 37; ++x) differing += At(image8, x, y) != At(image24, x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(At(image8, 0, 0), 0xFF0000u);   // the gradient starts red at the top
+    EXPECT_EQ(At(image8, 36, 39), 0x0000FFu);  // and ends blue at the bottom
 }
 
 TEST_F(ImageTest, RefusedFiles)
@@ -169,7 +213,53 @@ TEST_F(ImageTest, RefusedFiles)
         EXPECT_FALSE(Read(image, c.bytes)) << c.name;
         EXPECT_EQ(image.GetBits(), nullptr) << c.name;
         EXPECT_EQ(image.GetSize().cx, 0) << c.name;
+        EXPECT_FALSE(image.GetFailure().empty()) << c.name;
     }
+}
+
+// A small file may claim a picture no surface can hold: it is refused from its header, before any
+// pixel memory is taken, and the reason names the field or the size at fault.
+TEST_F(ImageTest, RefusalsSayWhy)
+{
+    struct Case {
+        const char* name;
+        int width, height, bits;
+        DWORD header;
+        const char* reason;  // a part of GetFailure()
+    };
+    const Case cases[] = {
+        {"30000x17000 in a few KB", 30000, 17000, 8, 40, "30000x17000"},
+        {"one side over 16384", 16385, 1, 24, 40, "16385x1"},
+        {"over 256 MiB at 32 bits", 9000, 8000, 32, 124, "9000x8000"},
+        {"256 MiB at 32 bits", 8192, 8192, 24, 40, "8192x8192"},
+        {"16 bits", 4, 4, 16, 40, "biBitCount 16"},
+        {"4 bits", 4, 4, 4, 40, "biBitCount 4"},
+        {"a 12-byte header", 4, 4, 24, 12, "biSize 12"},
+    };
+    for (const Case& c : cases) {
+        CBmpSpec spec;
+        spec.width = 2, spec.height = 2, spec.bitCount = c.bits, spec.headerSize = c.header < 40 ? 40 : c.header;
+        std::vector<BYTE> bmp = BuildBmp(spec, PatternPixel);
+        const LONG w = c.width, h = c.height;
+        std::memcpy(&bmp[18], &w, 4);
+        std::memcpy(&bmp[22], &h, 4);
+        if (c.header < 40) std::memcpy(&bmp[14], &c.header, 4);
+        CDIBImage image;
+        EXPECT_FALSE(Read(image, bmp)) << c.name;
+        EXPECT_NE(image.GetFailure().find(c.reason), std::string::npos) << c.name << ": " << image.GetFailure();
+    }
+    std::vector<BYTE> notBmp = BuildBmp(CBmpSpec{}, PatternPixel);
+    notBmp[0] = 'P', notBmp[1] = 'K';
+    CDIBImage image;
+    EXPECT_FALSE(Read(image, notBmp));
+    EXPECT_NE(image.GetFailure().find("bfType 0x4B50"), std::string::npos) << image.GetFailure();
+    EXPECT_FALSE(image.Load("bg\\missing.bmp"));
+    EXPECT_NE(image.GetFailure().find("cannot be opened"), std::string::npos) << image.GetFailure();
+    // The largest side still loads; a load that succeeds clears the reason.
+    CBmpSpec edge;
+    edge.width = 16384, edge.height = 1;
+    ASSERT_TRUE(Read(image, BuildBmp(edge, PatternPixel)));
+    EXPECT_TRUE(image.GetFailure().empty());
 }
 
 // A truncated picture loads, the same way every time: what the file does not hold reads as 0.

@@ -80,6 +80,35 @@ TEST_F(GraphTest, AnOddSizedLossyMovieComesBackNearItsPictures)
     EXPECT_LE(worst, 12);
 }
 
+// Story movies of widths that are no multiple of 16: each sample holds exactly its rows (a write past
+// them is a heap overflow the sanitizer run reports) and every pixel, the first columns too, is
+// the picture's.
+TEST_F(GraphTest, LossyMoviesOfWidthsThatAreNoMultipleOfSixteenFillExactlyTheirRows)
+{
+    for (int width : {636, 642, 650}) {
+        SCOPED_TRACE(width);
+        MovieSpec spec;
+        spec.width = width;
+        spec.height = 482;
+        spec.frames = 2;
+        spec.codec = platform::MovieVideoCodec::Mpeg4;
+        spec.solid = 0x806040;
+        ASSERT_EQ(Build(Movie("wide" + std::to_string(width) + ".avi", spec)), S_OK);
+        ASSERT_EQ(control->Pause(), S_OK);
+        ASSERT_TRUE(WaitUntil([&] { return renderer->count >= 1; }));
+        const std::vector<BYTE> frame = renderer->Last();
+        const std::size_t pitch = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+        ASSERT_EQ(frame.size(), pitch * 482);
+        int worst = 0;
+        for (std::size_t row = 0; row < 482; ++row)
+            for (int x = 0; x < width; ++x) {
+                const BYTE* p = &frame[row * pitch + 3 * static_cast<std::size_t>(x)];
+                worst = std::max({worst, std::abs(p[0] - 0x40), std::abs(p[1] - 0x60), std::abs(p[2] - 0x80)});
+            }
+        EXPECT_LE(worst, 6);
+    }
+}
+
 TEST_F(GraphTest, PicturesArriveAtTheirTimesAndLatePicturesAreSkipped)
 {
     MovieSpec spec;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,28 @@ inline std::string ReadBytes(const std::string& path)
     char buffer[65536];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
     std::fclose(f);
+    return bytes;
+}
+
+inline void Put32(std::string& bytes, std::size_t at, std::uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
+
+// The offset of the first chunk of this name in an AVI file, or npos.
+inline std::size_t Chunk(const std::string& avi, const char* name)
+{
+    const std::size_t at = avi.find(name);
+    EXPECT_NE(at, std::string::npos) << name;
+    return at;
+}
+
+// The movie with its header's length fields (the main header's frame count, the video stream's
+// length) set to claim `frames` pictures.
+inline std::string ClaimLength(const std::string& avi, std::uint32_t frames)
+{
+    std::string bytes = avi;
+    Put32(bytes, Chunk(bytes, "avih") + 8 + 16, frames);  // dwTotalFrames
+    const std::size_t strh = Chunk(bytes, "strh");
+    EXPECT_EQ(bytes.substr(strh + 8, 4), "vids");
+    Put32(bytes, strh + 8 + 32, frames);  // dwLength
     return bytes;
 }
 

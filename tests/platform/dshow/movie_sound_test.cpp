@@ -124,6 +124,28 @@ TEST_F(MovieSound, TheSoundEndsWithTheMovieAndStartsAgainAfterARewind)
     EXPECT_NEAR(Amplitude(Render(kRate / 10), 441), 8000, 400);
 }
 
+// Its header claims some twenty years: the movie ends once its pictures and its sound have both been
+// played, at the stop time, rather than playing silence for ever.
+TEST_F(MovieSound, AMovieWhoseHeaderClaimsAnEnormousLengthEndsAfterItsSound)
+{
+    MovieSpec spec = SoundMovie();
+    spec.frames = 6;  // 0.2 s
+    const std::string path = m_Folder + "/claims.avi";
+    WriteBytes(path, ClaimLength(ReadBytes(Movie("tone.avi", spec)), 0x7FFFFFFF));
+    ASSERT_EQ(Build(path), S_OK);
+    REFTIME duration = 0;
+    ASSERT_EQ(position->get_Duration(&duration), S_OK);
+    EXPECT_GT(duration, 1e7);
+    ASSERT_EQ(position->put_StopTime(duration), S_OK);  // as the texture movie sets it
+    ASSERT_EQ(control->Run(), S_OK);
+    EXPECT_NEAR(Amplitude(Render(kRate / 10), 441), 8000, 400);
+    Render(kRate / 2, false);
+    LONG code = 0;
+    ASSERT_EQ(events->WaitForCompletion(20000, &code), S_OK);
+    EXPECT_EQ(Position(), duration);
+    EXPECT_EQ(renderer->LastPictureNumber(), 5);
+}
+
 TEST_F(MovieSound, SoundBeforeTheSeekTargetIsCutSoThatTheToneGoesOnInPhase)
 {
     ASSERT_EQ(Build(Movie("tone.avi", SoundMovie())), S_OK);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graphics/surface/dib_surface.h"
@@ -28,12 +29,24 @@ constexpr char kUsage[] =
     "        writes a test picture of 8, 24 or 32 bits (and OUT.alp with --alpha)\n"
     "  zt-image compare SOURCE.bmp SAVED.bmp BPP\n"
     "        exit 0 when SAVED holds SOURCE's pixels to the precision of BPP bits (exact at 24 and\n"
-    "        32, the top 5 bits a channel at 15, 5/6/5 at 16)\n";
+    "        32, the top 5 bits a channel at 15, 5/6/5 at 16)\n"
+    "  zt-image --help\n"
+    "        prints this text\n"
+    "A picture that cannot be loaded is named with the reason (exit code 1); a wrong call prints\n"
+    "this text on stderr (exit code 2).\n";
 
+// A wrong call: the usage on stderr, exit code 2.
 int Usage()
 {
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args)
+{
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") return true;
+    return false;
 }
 
 bool ReadHost(const std::string& path, std::vector<BYTE>& bytes)
@@ -81,7 +94,11 @@ int Load(const std::vector<std::string>& args)
     ISurface* surface = dib ? static_cast<ISurface*>(&section) : &memory;
     surface->SetAutoRestore(false);
     if (!surface->Load(rest[0].c_str(), bpp, dib)) {
-        std::fprintf(stderr, "zt-image: cannot load %s\n", rest[0].c_str());
+        // The surfaces say only that the load failed; the reader says why.
+        CDIBImage probe;
+        const std::string reason = probe.Load(rest[0].c_str()) ? "no surface of that depth can be made"
+                                                                : probe.GetFailure();
+        std::fprintf(stderr, "zt-image: cannot load %s: %s\n", rest[0].c_str(), reason.c_str());
         return 1;
     }
     const SIZE size = surface->GetSize();
@@ -134,9 +151,12 @@ int Compare(const std::vector<std::string>& args)
     }
     CDIBImage source, saved;
     CMemoryImageSource sa(a.data(), a.size()), sb(b.data(), b.size());
-    if (!source.LoadFrom(sa, nullptr) || !saved.LoadFrom(sb, nullptr)) {
-        std::fprintf(stderr, "zt-image: not a picture this reader takes\n");
-        return 1;
+    for (auto [image, bytes, name] : {std::tuple{&source, &sa, &args[0]}, std::tuple{&saved, &sb, &args[1]}}) {
+        if (!image->LoadFrom(*bytes, nullptr)) {
+            std::fprintf(stderr, "zt-image: %s is not a picture this reader takes: %s\n", name->c_str(),
+                         image->GetFailure().c_str());
+            return 1;
+        }
     }
     int w = 0, h = 0, w2 = 0, h2 = 0;
     source.GetDimensions(&w, &h);
@@ -169,6 +189,10 @@ int Compare(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (AsksForHelp(args)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (args.empty()) return Usage();
     const std::string command = args[0];
     args.erase(args.begin());

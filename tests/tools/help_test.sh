@@ -20,6 +20,8 @@ $bin/zt-script|
 $bin/zt-script|compile only-one
 $bin/zt-store|
 $bin/zt-store|show x.sav
+$bin/zt-image|
+$bin/zt-image|frobnicate
 $bin/zt-transition|
 $bin/zt-transition|--bpp 8
 $bin/zt-transition|--softness soft

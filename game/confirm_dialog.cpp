@@ -41,6 +41,7 @@ CConfirmDialog::CConfirmDialog(CGameMain* owner) : m_Owner(owner) {}
 
 CConfirmDialog::~CConfirmDialog()
 {
+    m_Composite.Release();
     m_InputGroup.Clear();
     m_RenderList.RemoveAll();
 }
@@ -130,11 +131,9 @@ void CConfirmDialog::_Compose()
     m_CompositeImage.SetAlphaEnabled(true);
     m_CompositeImage.FillAll(0);
     m_CompositeImage.FillAlpha(0);
+    // Drawn onto a picture with an alpha plane, each part leaves its own coverage there: the
+    // buttons' transparent edges keep the question under them.
     m_CompositeImage.Blt(question, 0, 0, 256);
-    if (question->HasAlphaPlane())
-        m_CompositeImage.CopyAlpha(question, 0, 0, size.cx, size.cy, 0, 0, size.cx, size.cy);
-    else
-        m_CompositeImage.FillAlpha(255);
     struct Part {
         CFadeClickButton* button;
         int x;
@@ -144,9 +143,7 @@ void CConfirmDialog::_Compose()
         if (image == nullptr)
             continue;
         const SIZE cell = part.button->GetSize();
-        const RECT normal{0, 0, cell.cx, cell.cy};
-        m_CompositeImage.BltRect(image, part.x, 63, normal, 256);
-        m_CompositeImage.CopyAlpha(image, part.x, 63, part.x + cell.cx, 63 + cell.cy, 0, 0, cell.cx, cell.cy);
+        m_CompositeImage.BltRect(image, part.x, 63, RECT{0, 0, cell.cx, cell.cy}, 256);
     }
     m_Composite.SetImage(&m_CompositeImage);
     m_Composite.SetPosition(QuestionX, QuestionY);

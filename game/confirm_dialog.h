@@ -93,10 +93,10 @@ private:
     CGameMain* m_Owner;
     CRenderList m_RenderList;
     CInputGroup m_InputGroup;
+    CSurface m_CompositeImage;  // before the sprite that borrows it, so that it outlives it
     CSprite m_Question;
     CSprite m_Spare;  // never shown
     CSprite m_Composite;
-    CSurface m_CompositeImage;
     CFadeClickButton m_Yes;
     CFadeClickButton m_No;
     CButtonHolder m_YesHolder{this, ANSWER_YES};

@@ -6,6 +6,14 @@
 #include "platform/user/window.h"
 #include "runtime/app_instance.h"
 
+namespace {
+
+CGameApp::QuestionFunction g_Question = nullptr;
+
+}  // namespace
+
+void CGameApp::SetQuestionFunction(QuestionFunction function) { g_Question = function; }
+
 void CGameApp::Main()
 {
     CGameMain game;
@@ -34,7 +42,8 @@ bool CGameApp::CanClose()
     CGameMain* game = CGameMain::GetInstance();
     if (game != nullptr && game->GetSetting(SETTING_ASK) == 0)
         return true;
-    return MessageBoxA(GetHWnd(), "ゲームを終了します。\nよろしいですか？", "終了確認", MB_YESNO | MB_ICONINFORMATION) == IDYES;
+    QuestionFunction ask = g_Question != nullptr ? g_Question : &MessageBoxA;
+    return ask(GetHWnd(), "ゲームを終了します。\nよろしいですか？", "終了確認", MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
 void CGameApp::OnFullScreenChanged(int bitsPerPixel)

@@ -17,4 +17,9 @@ public:
     // The window title for the content found: the game's title, with an edition suffix when an
     // animation pack is present.
     static std::string WindowTitle();
+
+    // How the close question is put: the system's message box unless a test puts it itself (null
+    // restores the message box).
+    using QuestionFunction = int (*)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+    static void SetQuestionFunction(QuestionFunction function);
 };

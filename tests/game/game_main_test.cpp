@@ -120,7 +120,8 @@ TEST_F(GameMainTest, BeforeItsFirstPassTheLoopSetsUpAndAsksForTheBootScreen)
     EXPECT_EQ(game.GetAppliedVolume(0), 30);
     EXPECT_EQ(game.GetAppliedVolume(CGameMain::SystemPlayerCount - 1), 0) << "item 8 as the file left it";
     game.GetSceneManager()->Update();
-    EXPECT_EQ(game.GetSceneManager()->GetCurrentType(), 1);
+    // The boot dispatcher push-keeps the first logo from its Enter, in the same update.
+    EXPECT_EQ(game.GetSceneManager()->GetCurrentType(), 3);
 }
 
 TEST_F(GameMainTest, MissingSystemSoundsAreSilent)

@@ -252,6 +252,45 @@ TEST_F(TitleMenuTest, ScreensThisBuildDoesNotMakeLeaveTheMenuWorking)
     EXPECT_EQ(Menu()->GetMenuState(), CTitleMenuScene::MENU_MAIN);
 }
 
+TEST_F(TitleMenuTest, WithoutCfgPakStartOpensTheAnimeGalleryWhichThisBuildDoesNotMake)
+{
+    Remove("cfg.pak");
+    ResetContentTests();
+    OpenMenu();
+    Press(CTitleMenuScene::BUTTON_START);
+    Frames(25);
+    EXPECT_EQ(Current(), GAMESCENE_TITLE_MENU);
+    EXPECT_EQ(Menu()->GetMenuState(), CTitleMenuScene::MENU_MAIN) << "no route menu either";
+    EXPECT_EQ(Game().GetLiveStore()->GetInt(0), 0);
+}
+
+TEST_F(TitleMenuTest, WithAnAnimationPackTheExtrasMenuHasTheAnimeGalleryInItsThirdRow)
+{
+    Put("pt\\anm_part", "content");
+    ResetContentTests();
+    OpenMenu();
+    Press(CTitleMenuScene::BUTTON_EXTRAS);
+    Move(5, 5);  // off the anime gallery's row, where the pointer clicked extras
+    Frames(25);
+    ASSERT_EQ(Menu()->GetStep(), 3);
+    const struct {
+        int button;
+        POINT at;
+    } places[] = {{CTitleMenuScene::BUTTON_CG_GALLERY, {334, 156}},
+                  {CTitleMenuScene::BUTTON_REPLAY_GALLERY, {334, 215}},
+                  {CTitleMenuScene::BUTTON_ANIME_GALLERY, {334, 270}},
+                  {CTitleMenuScene::BUTTON_MUSIC_ROOM, {334, 326}}};
+    for (const auto& p : places) {
+        const POINT at = Menu()->GetButton(p.button)->GetPosition();
+        EXPECT_EQ(at.x, p.at.x) << p.button;
+        EXPECT_EQ(at.y, p.at.y) << p.button;
+        EXPECT_EQ(Menu()->GetButton(p.button)->GetAlpha(), 256) << p.button;
+        EXPECT_EQ(Screen(p.at.x + 6, p.at.y + 6), ButtonColour(p.button)) << p.button;
+    }
+    Press(CTitleMenuScene::BUTTON_ANIME_GALLERY);
+    EXPECT_EQ(Current(), GAMESCENE_TITLE_MENU);
+}
+
 TEST_F(TitleMenuTest, QuitWithoutTheQuestionClosesTheGame)
 {
     Game().GetSetting(SETTING_ASK) = 0;

@@ -1,5 +1,7 @@
 #include "game/title/boot_scenes.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "adv/scene_manager.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <array>
-#include <memory>
+#include <initializer_list>
 
 #include "game/game_scene.h"
 #include "graphics/compose/render_list.h"

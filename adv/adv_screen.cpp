@@ -386,10 +386,18 @@ void CAdvScreen::_BuildComposite(bool whole, const bool changed[kBaseSlots])
     const RECT screen{0, 0, m_Width, m_Height};
     RECT area{0, 0, 0, 0};
     for (int slot = 0; slot < kBaseSlots && !whole; ++slot) {
+        if (changed[slot]) {
+            area = Union(area, m_ChangedArea[slot]);
+            continue;
+        }
+        // A slot left as it was reports what changed in its drawable since it was drawn in.
         IDrawable* shown = m_BaseShown[slot];
-        // A drawable of the caller's may have changed unseen: it is drawn again whole.
-        if (shown != nullptr && shown != &m_BaseSprites[slot] && shown != &m_ColorBox) whole = true;
-        if (changed[slot]) area = Union(area, m_ChangedArea[slot]);
+        const int count = shown != nullptr ? shown->GetDirtyRectCount() : 0;
+        for (int i = 0; i < count; ++i) {
+            RECT r;
+            shown->GetDirtyRect(&r, i);
+            area = Union(area, r);
+        }
     }
     if (whole) area = screen;
     area = Intersect(area, screen);
@@ -407,7 +415,11 @@ void CAdvScreen::_BuildComposite(bool whole, const bool changed[kBaseSlots])
         if (m_BaseShown[slot] != nullptr) slots.Add(m_BaseShown[slot], kCharacterPriority[slot]);
     }
     slots.Draw(image, area.left, area.top, area.right, area.bottom);
-    slots.RemoveAll();
+    // Taking them out of the list would mark them dirty again; the list's end leaves them alone.
+    // The slots' own changes are drawn in now: an empty area only empties their dirty lists.
+    for (int slot = 0; slot < kBaseSlots; ++slot) {
+        if (m_BaseShown[slot] != nullptr) m_BaseShown[slot]->Draw(image, 0, 0, 0, 0);
+    }
     if (whole) {
         m_Composite.Invalidate();
     } else {

@@ -267,3 +267,31 @@ TEST_F(AdvScreen, ClearAllLeavesABlackScreenAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A drawable of the caller's in a base slot is composed again where it reports a change, at the
+// next commit, as when the whole picture is composed again.
+TEST_F(AdvScreen, ACallersDrawableInABaseSlotShowsItsChangesAtTheNextCommit)
+{
+    CColorBox box;
+    box.SetRect(0, 0, 100, 600);
+    box.SetColor(Colorref(Rgb(10, 20, 30)));
+    screen.SetLayerFile(0, "bg\\grey.bmp");
+    screen.SetLayerDrawable(2, &box);
+    screen.Commit(0, 0);
+    CComposedScreen out(&screen);
+    out.Frame();
+    const int x = screen.GetLayerPosition(2).x + 50;  // the box stands a quarter left of centre
+    EXPECT_EQ(out.Pixel(x, 300), Rgb(10, 20, 30));
+    box.SetColor(Colorref(Rgb(200, 100, 0)));
+    out.Frame();
+    EXPECT_EQ(out.Pixel(x, 300), Rgb(10, 20, 30));  // no commit yet
+    screen.SetLayerFile(3, "chara\\right.bmp");
+    screen.Commit(0, 0);
+    out.Frame();
+    EXPECT_EQ(out.Pixel(x, 300), Rgb(200, 100, 0));
+    EXPECT_EQ(out.Pixel(x + 60, 300), kGrey);
+}
+
+}  // namespace

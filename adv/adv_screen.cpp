@@ -406,9 +406,10 @@ void CAdvScreen::_BuildComposite(bool whole, const bool changed[kBaseSlots])
     auto* image = static_cast<CSurface*>(m_Composite.GetImage());
     // Where no opaque background covers the area it reads black.
     IDrawable* background = m_BaseShown[0];
+    auto* sprite = dynamic_cast<CSprite*>(background);
     const bool covered = background == &m_ColorBox ||
-                         (background == &m_BaseSprites[0] && (m_BaseSprites[0].GetImage()->GetBlitKind() & 3) == 0 &&
-                          Contains(m_BaseSprites[0].GetDestRect(), area));
+                         (sprite != nullptr && sprite->GetImage() != nullptr && (sprite->GetImage()->GetBlitKind() & 3) == 0 &&
+                          sprite->GetAlpha() >= 255 && !sprite->IsBlended() && !sprite->HasClip() && Contains(sprite->GetDestRect(), area));
     if (!covered) image->Fill(0, area.left, area.top, area.right, area.bottom);
     CRenderList slots;
     for (int slot = 0; slot < kBaseSlots; ++slot) {

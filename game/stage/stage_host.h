@@ -12,7 +12,7 @@ public:
     // Either store may be null: the stage then records into a store of its own, and movies play.
     virtual CSaveStore* GetLiveStore() = 0;
     virtual CSaveStore* GetSettingsStore() = 0;
-    virtual bool IsAnimeReplay() = 0;
+    virtual bool IsAnimeReplay() const = 0;
     virtual SIZE GetClientSize() = 0;
     virtual ~IStageHost() = default;
 };
@@ -28,7 +28,7 @@ public:
 
     CSaveStore* GetLiveStore() override { return m_Live; }
     CSaveStore* GetSettingsStore() override { return m_Settings; }
-    bool IsAnimeReplay() override { return m_AnimeReplay != nullptr && *m_AnimeReplay; }
+    bool IsAnimeReplay() const override { return m_AnimeReplay != nullptr && *m_AnimeReplay; }
     SIZE GetClientSize() override { return m_ClientSize; }
 
     // The flag is read at each movie frame, so the owner keeps it where it lives.

@@ -27,7 +27,7 @@ protected:
         Solid("bg\\sky.bmp", 800, 600, Rgb(40, 120, 220));
         // Characters: 400 wide, opaque but for a soft edge 20 pixels wide on each side.
         for (auto [name, colour] : {std::pair{"centre", kCentre}, {"left", kLeft}, {"right", kRight}}) {
-            Picture(std::string("chara\\") + name + ".bmp", 400, 600, [colour](int, int) { return colour; },
+            Picture(std::string("chara\\") + name + ".bmp", 400, 600, [c = colour](int, int) { return c; },
                     [](int x, int) { return static_cast<BYTE>(x < 20 || x >= 380 ? 100 : 255); });
         }
         screen.SetSize(800, 600);

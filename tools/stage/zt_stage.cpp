@@ -55,11 +55,14 @@ public:
     }
     CAdvStage& Stage() { return m_Stage; }
     CSurface& Image() { return m_Image; }
+    // A frame of the game's loop: the update, then the drawing of what is dirty. A commit happens
+    // in the update, so the frame of a commit is its drawing alone.
     void Frame()
     {
         m_Scene.Update();
-        m_Scene.DrawAll(&m_Image);
+        Draw();
     }
+    void Draw() { m_Scene.DrawAll(&m_Image); }
     // A copy of the screen image.
     std::unique_ptr<CSurface> Snapshot()
     {
@@ -110,8 +113,11 @@ void RunTransition(CStageScreen& screen, int mode, const char* prefix)
     screen.Stage().Commit(mode, kFrames);
     std::unique_ptr<CSurface> middle;
     for (int frame = 1; frame <= kFrames; ++frame) {
-        if (frame > 1) screen.Frame();
-        else screen.Frame();
+        if (frame == 1) {
+            screen.Draw();
+        } else {
+            screen.Frame();
+        }
         if (frame == 1 || frame == 10 || frame == 15 || frame == 20 || frame == kFrames) {
             char name[32];
             std::snprintf(name, sizeof name, "%s_%02d.bmp", prefix, frame);
@@ -164,7 +170,7 @@ int main(int argc, char** argv)
     stage.SetLayer(2, "chara\\aoi_01.bmp");
     stage.SetLayer(3, "chara\\kei_01.bmp");
     stage.Commit(0, 0);
-    screen.Frame();
+    screen.Draw();
     Save(screen.Image(), "start.bmp");
 
     // Dusk, a third character, and a change of expression, behind the rule image.
@@ -183,7 +189,7 @@ int main(int argc, char** argv)
     // The movie layer: its still stands for it while stills are preferred.
     stage.SetMovieLayer(0, "mov\\mov_001.avi", "ev\\mov_001.bmp", true);
     stage.Commit(0, 0);
-    screen.Frame();
+    screen.Draw();
     Save(screen.Image(), "movie.bmp");
     Check(stage.GetMovieLayer()->IsValid(), "the movie did not open");
 

@@ -32,7 +32,7 @@ protected:
         Solid("bg\\grey.bmp", 800, 600, kGrey);
         Picture("bg\\sky.bmp", 800, 600, [](int x, int y) { return Rgb(40, 120 + (y & 63), 160 + (x & 63)); });
         for (auto [name, colour] : {std::pair{"centre", kCentre}, {"left", kLeft}, {"right", kRight}}) {
-            Picture(std::string("chara\\") + name + ".bmp", 400, 600, [colour](int, int) { return colour; },
+            Picture(std::string("chara\\") + name + ".bmp", 400, 600, [c = colour](int, int) { return c; },
                     [](int x, int y) { return static_cast<BYTE>(x < 40 || y < 40 ? x * 6 : 255); });
         }
         Solid("ev\\still.bmp", 800, 600, kStill);

@@ -5,7 +5,8 @@
 // the caller's, loaded once), and once with one character changed by file name (its load
 // included). Beside it pixman draws the same picture: the background copied and each picture
 // composited OVER, for the whole screen and for the changed area alone.
-// Counters: ms_per_frame (ours), ratio_vs_pixman and ratio_vs_pixman_area (their time / ours).
+// Counters: ms_per_frame (ours) and its parts commit_ms, draw_ms and present_ms; ratio_vs_pixman and
+// ratio_vs_pixman_area (their time / ours); redrawn_kpix, the pixels the frame drew again.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -195,10 +196,24 @@ void BM_StageFrame(benchmark::State& state)
             for (int s = 0; s < 3; ++s) adv->SetLayerDrawable(s + 1, &p.characterSprite[set][s]);
             adv->SetPictureDrawable(0, &p.windowSprite, 0, 0);
         };
+        // The three parts of a frame, timed apart: the commit (requests carried out, background and
+        // characters composed), the drawing of the dirty rectangles and the present.
+        using Clock = std::chrono::steady_clock;
+        double commitSeconds = 0, drawSeconds = 0, presentSeconds = 0;
+        auto since = [](Clock::time_point& t) {
+            const auto now = Clock::now();
+            const double s = std::chrono::duration<double>(now - t).count();
+            t = now;
+            return s;
+        };
         auto frame = [&] {
+            auto t = Clock::now();
             scene.Update();
             scene.DrawAll(screen);
-            return presenter.Present();
+            drawSeconds += since(t);
+            const int result = presenter.Present();
+            presentSeconds += since(t);
+            return result;
         };
         show(0);
         if (change == OneCharacterByName) stage.SetLayer(2, "left0.bmp");
@@ -207,10 +222,11 @@ void BM_StageFrame(benchmark::State& state)
 
         int set = 0, failures = 0;
         long long pixels = 0, frames = 0;
-        using Clock = std::chrono::steady_clock;
+        commitSeconds = drawSeconds = presentSeconds = 0;
         const auto start = Clock::now();
         for (auto _ : state) {
             set ^= 1;
+            auto t = Clock::now();
             if (change == Everything) {
                 show(set);
             } else if (change == OneCharacter) {
@@ -219,6 +235,7 @@ void BM_StageFrame(benchmark::State& state)
                 stage.SetLayer(2, "left" + std::to_string(set) + ".bmp");
             }
             stage.Commit(0, 0);
+            commitSeconds += since(t);
             for (int i = 0; i < stage.GetDirtyRectCount(); ++i) {
                 RECT r;
                 stage.GetDirtyRect(&r, i);
@@ -236,6 +253,9 @@ void BM_StageFrame(benchmark::State& state)
         state.counters["ratio_vs_pixman"] = pixmanWhole / ms;
         state.counters["pixman_area_ms"] = pixmanArea;
         state.counters["ratio_vs_pixman_area"] = pixmanArea / ms;
+        state.counters["commit_ms"] = commitSeconds * 1e3 / static_cast<double>(frames);
+        state.counters["draw_ms"] = drawSeconds * 1e3 / static_cast<double>(frames);
+        state.counters["present_ms"] = presentSeconds * 1e3 / static_cast<double>(frames);
         state.counters["redrawn_kpix"] = static_cast<double>(pixels) / static_cast<double>(frames) / 1000.0;
         scene.RemoveAll();
     }

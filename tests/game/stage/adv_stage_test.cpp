@@ -8,6 +8,7 @@
 
 #include "game/stage/picture_names.h"
 #include "tests/game/stage/stage_fixture.h"
+#include "tests/platform/dshow/movie_fixtures.h"
 
 namespace {
 
@@ -200,8 +201,10 @@ TEST_F(AdvStage, NamesInASavedLiveStoreThatLeadOutOfTheDataFolderLoadNothing)
 {
     PictureAt(root, "outside.bmp", 800, 600, [](int, int) { return Rgb(255, 0, 255); });
     PictureAt(root, "outside_char.bmp", 400, 600, [](int, int) { return Rgb(0, 255, 255); });
-    std::string absolute;
+    ASSERT_FALSE(movie_fixtures::MakeMovie(root + "/outside.avi", movie_fixtures::MovieSpec{}).empty());
+    std::string absolute, absoluteMovie;
     ASSERT_TRUE(platform::FromHostPath(root + "/outside_char.bmp", absolute));
+    ASSERT_TRUE(platform::FromHostPath(root + "/outside.avi", absoluteMovie));
 
     live.GetInt(100) = 1;
     live.GetString(2) = "..\\outside.bmp";
@@ -217,6 +220,11 @@ TEST_F(AdvStage, NamesInASavedLiveStoreThatLeadOutOfTheDataFolderLoadNothing)
     EXPECT_EQ(stage->GetScreen()->GetLayerShown(1), nullptr);
     EXPECT_FALSE(stage->GetMovieLayer()->GetStill()->IsValid());
     EXPECT_FALSE(stage->GetMovieLayer()->IsValid());
+    live.GetString(4) = "movie@" + absoluteMovie + "@" + absolute + "@true";
+    stage->Restore();
+    EXPECT_EQ(stage->GetMovieLayer()->GetMovieName(), absoluteMovie);
+    EXPECT_FALSE(stage->GetMovieLayer()->IsValid());
+    EXPECT_FALSE(stage->GetMovieLayer()->GetStill()->IsValid());
 
     // The same pictures inside the data folder load.
     std::filesystem::copy_file(root + "/outside.bmp", data + "/inside.bmp");

@@ -18,6 +18,12 @@ SIZE SizeOf(IDrawable* drawable)
     return SIZE{0, 0};
 }
 
+bool IsPlaceable(IDrawable* drawable)
+{
+    return dynamic_cast<CSprite*>(drawable) != nullptr || dynamic_cast<CColorBox*>(drawable) != nullptr ||
+           dynamic_cast<IAdvPlaceable*>(drawable) != nullptr;
+}
+
 void Place(IDrawable* drawable, int x, int y, int alpha)
 {
     if (auto* sprite = dynamic_cast<CSprite*>(drawable)) {
@@ -235,6 +241,8 @@ RECT CAdvScreen::_SlotArea(int slot)
 {
     IDrawable* shown = m_BaseShown[slot];
     if (shown == nullptr) return RECT{0, 0, 0, 0};
+    // A drawable the screen cannot place may cover anything.
+    if (!IsPlaceable(shown)) return RECT{0, 0, m_Width, m_Height};
     const SIZE size = SizeOf(shown);
     const POINT at = m_BasePosition[slot];
     return RECT{at.x, at.y, at.x + size.cx, at.y + size.cy};

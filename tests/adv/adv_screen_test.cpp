@@ -295,3 +295,42 @@ TEST_F(AdvScreen, ACallersDrawableInABaseSlotShowsItsChangesAtTheNextCommit)
 }
 
 }  // namespace
+
+namespace {
+
+// A drawable of the caller's that the screen cannot place: drawn where it draws itself.
+class CBand : public IDrawable {
+public:
+    void Update() override {}
+    void Draw(CSurface* target, int left, int top, int right, int bottom) override
+    {
+        const RECT r{std::max(left, 600), std::max(top, 0), std::min(right, 700), std::min(bottom, 600)};
+        if (target != nullptr && r.right > r.left && r.bottom > r.top) target->Fill(Colorref(Rgb(0, 0, 0xEE)), r.left, r.top, r.right, r.bottom);
+    }
+    void Invalidate() override {}
+    void InvalidateAll() override {}
+    int GetDirtyRectCount() override { return 0; }
+    RECT* GetDirtyRect(RECT* out, int) override
+    {
+        *out = RECT{0, 0, 0, 0};
+        return out;
+    }
+    bool IsValid() override { return true; }
+};
+
+TEST_F(AdvScreen, ADrawableItCannotPlaceIsComposedAndTakenAwayWhole)
+{
+    CBand band;
+    screen.SetLayerFile(0, "bg\\grey.bmp");
+    screen.SetLayerDrawable(1, &band);
+    screen.Commit(0, 0);
+    CComposedScreen out(&screen);
+    out.Frame();
+    EXPECT_EQ(out.Pixel(650, 100), Rgb(0, 0, 0xEE));
+    screen.RemoveLayer(1);
+    screen.Commit(0, 0);
+    out.Frame();
+    EXPECT_EQ(out.Pixel(650, 100), kGrey);
+}
+
+}  // namespace

@@ -75,11 +75,11 @@ CCanvas Character(const CCharacterLook& look, int expression, const std::string&
         c.AlphaRoundRect(cx - 105, 110, 210, 300, 90, 3);
     }
     // Body: shoulders and dress down to the bottom edge.
-    const std::vector<std::pair<double, double>> body = {{cx - 60, 300}, {cx + 60, 300}, {cx + 150, 420}, {cx + 175, 600}, {cx - 175, 600}, {cx - 150, 420}};
+    const std::vector<std::pair<double, double>> body = {{cx - 55, 300}, {cx + 55, 300}, {cx + 120, 420}, {cx + 145, 600}, {cx - 145, 600}, {cx - 120, 420}};
     c.FillPolygon(body, look.clothes);
-    c.AlphaRoundRect(cx - 160, 300, 320, 320, 70, 3);
-    c.FillRoundRect(cx - 150, 420, 300, 180, 20, look.clothes);
-    c.AlphaRoundRect(cx - 172, 400, 344, 220, 40, 3);
+    c.AlphaRoundRect(cx - 128, 300, 256, 320, 70, 3);
+    c.FillRoundRect(cx - 120, 420, 240, 180, 20, look.clothes);
+    c.AlphaRoundRect(cx - 142, 400, 284, 220, 40, 3);
     c.FillPolygon({{cx - 40, 300}, {cx + 40, 300}, {cx, 370}}, look.trim);
     // Neck and head.
     c.FillRoundRect(cx - 22, 250, 44, 60, 10, look.skin);

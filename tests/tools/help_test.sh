@@ -22,6 +22,8 @@ $bin/zt-store|
 $bin/zt-store|show x.sav
 $bin/zt-image|
 $bin/zt-image|frobnicate
+$bin/zt-stage|
+$bin/zt-stage|--data
 $bin/zt-transition|
 $bin/zt-transition|--bpp 8
 $bin/zt-transition|--softness soft

@@ -142,15 +142,27 @@ bool Loads(const char* name)
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: zt-stage --data DIR --out FOLDER\n"
+    "  composes the story stage from the pictures of the data folder DIR and writes BMP frames of a\n"
+    "  rule transition, a cross-fade, the movie still, and a frame before and after a save and restore\n"
+    "  of the live store into FOLDER; ends with 1 when a frame is not as it should be\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     std::string data;
+    bool wrong = argc % 2 == 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--data") == 0) data = argv[i + 1];
-        if (std::strcmp(argv[i], "--out") == 0) g_Out = argv[i + 1];
+        else if (std::strcmp(argv[i], "--out") == 0) g_Out = argv[i + 1];
+        else wrong = true;
     }
-    if (data.empty() || g_Out.empty()) {
-        std::fprintf(stderr, "usage: zt-stage --data DIR --out FOLDER\n");
+    if (wrong || data.empty() || g_Out.empty()) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     g_Out = std::filesystem::absolute(g_Out).string();

@@ -514,3 +514,20 @@ void SetFrameLimit(unsigned frames)
 }
 
 }  // namespace platform::test
+
+bool platform::test::ReadShownPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height)
+{
+    Guard g(StateLock());
+    Window* w = FindWindow(window);
+    if (w == nullptr || w->sdl == nullptr || !OnVideoThread()) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(w->sdl);
+    if (surface == nullptr) return false;
+    pixels->assign(static_cast<size_t>(surface->w) * surface->h, 0);
+    *width = surface->w;
+    *height = surface->h;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                                            SDL_PIXELFORMAT_RGB888, pixels->data(), surface->w * 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return converted == 0;
+}

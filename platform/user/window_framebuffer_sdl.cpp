@@ -1,0 +1,251 @@
+// The framebuffer of each top-level window and its presentation on the SDL window.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/user/framebuffer.h"
+#include "platform/user/scale_rows.h"
+#include "platform/user/window_internal_sdl.h"
+
+namespace platform::user {
+
+// Keeps the framebuffer at the client size.
+void FitFramebuffer(Window& w)
+{
+    if (!w.framebuffer) return;
+    const int width = std::max(1, ClientWidth(w));
+    const int height = std::max(1, ClientHeight(w));
+    std::lock_guard<std::recursive_mutex> lock(w.framebuffer->mutex);
+    if (w.framebuffer->width != width || w.framebuffer->height != height) {
+        w.framebuffer->Resize(width, height);
+        w.presentAll = true;
+    }
+}
+
+
+namespace {
+
+bool IsXrgbSurface(const SDL_Surface* s)
+{
+    return s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000 && s->format->Gmask == 0x0000FF00 &&
+           s->format->Bmask == 0x000000FF;
+}
+
+// Copies the rectangle r of the framebuffer to the window surface; answers the surface area touched.
+bool CopyToSurface(Window& w, Framebuffer& fb, SDL_Surface* surface, RECT r, SDL_Rect* touched)
+{
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>(r.right, fb.width);
+    r.bottom = std::min<LONG>(r.bottom, fb.height);
+    if (r.right <= r.left || r.bottom <= r.top) return false;
+    if (!w.appliedFullScreen) {
+        SDL_Rect src{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        if (src.x >= surface->w || src.y >= surface->h) return false;
+        src.w = std::min(src.w, surface->w - src.x);
+        src.h = std::min(src.h, surface->h - src.y);
+        if (IsXrgbSurface(surface)) {
+            for (int y = 0; y < src.h; ++y) {
+                const std::uint32_t* from = fb.pixels.data() + static_cast<size_t>(src.y + y) * fb.width + src.x;
+                std::uint8_t* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<size_t>(src.y + y) * surface->pitch + src.x * 4;
+                std::memcpy(to, from, static_cast<size_t>(src.w) * 4);
+            }
+        } else {
+            const std::uint32_t* from = fb.pixels.data() + static_cast<size_t>(src.y) * fb.width + src.x;
+            std::uint8_t* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<size_t>(src.y) * surface->pitch +
+                               src.x * surface->format->BytesPerPixel;
+            SDL_ConvertPixels(src.w, src.h, SDL_PIXELFORMAT_RGB888, from, fb.width * 4, surface->format->format, to, surface->pitch);
+        }
+        *touched = src;
+        return true;
+    }
+    // Full screen: nearest-neighbour scaling with one mapping for the whole picture, so that
+    // rectangles presented apart meet without seams.
+    const SDL_Rect box = Letterbox(fb.width, fb.height, surface->w, surface->h);
+    if (box.w <= 0 || box.h <= 0) return false;
+    const int x0 = box.x + static_cast<int>(static_cast<long long>(r.left) * box.w / fb.width);
+    const int x1 = box.x + static_cast<int>((static_cast<long long>(r.right) * box.w + fb.width - 1) / fb.width);
+    const int y0 = box.y + static_cast<int>(static_cast<long long>(r.top) * box.h / fb.height);
+    const int y1 = box.y + static_cast<int>((static_cast<long long>(r.bottom) * box.h + fb.height - 1) / fb.height);
+    const int bpp = surface->format->BytesPerPixel;
+    const bool xrgb = IsXrgbSurface(surface);
+    const size_t count = static_cast<size_t>(x1 - x0);
+    // The column of each surface pixel, (x - box.x) * width / box.w stepped without a division
+    // per pixel. The buffers are kept: presentation runs on the video thread only.
+    static thread_local std::vector<int> columns;
+    static thread_local std::vector<std::uint32_t> row;
+    columns.resize(count);
+    {
+        const long long start = static_cast<long long>(x0 - box.x) * fb.width;
+        int column = static_cast<int>(start / box.w);
+        int remainder = static_cast<int>(start % box.w);
+        const int step = fb.width / box.w, carry = fb.width % box.w;
+        for (size_t i = 0; i < count; ++i) {
+            columns[i] = std::min(fb.width - 1, column);
+            column += step;
+            remainder += carry;
+            if (remainder >= box.w) remainder -= box.w, ++column;
+        }
+    }
+    if (!xrgb) row.resize(count);
+    const ScaleRow scale = ChooseScaleRow();
+    int lastSource = -1;
+    const std::uint8_t* lastRow = nullptr;
+    for (int y = y0; y < y1; ++y) {
+        const int sy = std::min(fb.height - 1, static_cast<int>(static_cast<long long>(y - box.y) * fb.height / box.h));
+        std::uint8_t* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch + x0 * bpp;
+        if (sy == lastSource) {
+            // Enlarged, a picture row shows on several surface rows: the one above is copied.
+            std::memcpy(to, lastRow, count * bpp);
+            continue;
+        }
+        const std::uint32_t* from = fb.pixels.data() + static_cast<size_t>(sy) * fb.width;
+        if (xrgb) {
+            scale(from, fb.width, columns.data(), reinterpret_cast<std::uint32_t*>(to), count);
+        } else {
+            scale(from, fb.width, columns.data(), row.data(), count);
+            SDL_ConvertPixels(x1 - x0, 1, SDL_PIXELFORMAT_RGB888, row.data(), (x1 - x0) * 4, surface->format->format, to,
+                              surface->pitch);
+        }
+        lastSource = sy;
+        lastRow = to;
+    }
+    *touched = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+
+// Clears what the letterboxed picture leaves of the surface (the picture itself is drawn after).
+void FillBars(const Framebuffer& fb, SDL_Surface* surface)
+{
+    const SDL_Rect box = Letterbox(fb.width, fb.height, surface->w, surface->h);
+    const SDL_Rect bars[] = {
+        {0, 0, surface->w, box.y},                                   // above
+        {0, box.y + box.h, surface->w, surface->h - box.y - box.h},  // below
+        {0, box.y, box.x, box.h},                                    // left
+        {box.x + box.w, box.y, surface->w - box.x - box.w, box.h},   // right
+    };
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, 0);
+}
+
+
+}  // namespace
+
+void Framebuffer::Resize(int newWidth, int newHeight)
+{
+    std::vector<std::uint32_t> fresh(static_cast<size_t>(newWidth) * newHeight, 0);
+    const int w = std::min(width, newWidth);
+    const int h = std::min(height, newHeight);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(fresh.data() + static_cast<size_t>(y) * newWidth, pixels.data() + static_cast<size_t>(y) * width,
+                    static_cast<size_t>(w) * 4);
+    }
+    pixels.swap(fresh);
+    width = newWidth;
+    height = newHeight;
+    pending.Clear();
+    pending.Add(RECT{0, 0, newWidth, newHeight});
+}
+
+void PresentPending(Window& w)
+{
+    if (w.sdl == nullptr || !w.framebuffer || !OnVideoThread() || ModalActive()) return;
+    Framebuffer& fb = *w.framebuffer;
+    std::lock_guard<std::recursive_mutex> lock(fb.mutex);
+    if (!w.appliedVisible || w.appliedMinimized) return;  // kept pending until the window shows
+    SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
+    if (surface == nullptr) return;
+    if (surface != w.lastSurface || surface->w != w.lastSurfaceWidth || surface->h != w.lastSurfaceHeight) {
+        w.lastSurface = surface;
+        w.lastSurfaceWidth = surface->w;
+        w.lastSurfaceHeight = surface->h;
+        w.presentAll = true;
+    }
+    platform::TouchedRects rects = fb.pending;
+    fb.pending.Clear();
+    if (w.presentAll) {
+        rects.Clear();
+        rects.Add(RECT{0, 0, fb.width, fb.height});
+        if (w.appliedFullScreen) FillBars(fb, surface);
+    }
+    if (rects.IsEmpty()) return;
+    const bool all = w.presentAll;
+    w.presentAll = false;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    SDL_Rect touched[platform::TouchedRects::kMax];
+    int copied = 0;
+    for (int i = 0; i < rects.Count(); ++i)
+        if (CopyToSurface(w, fb, surface, rects.Rects()[i], &touched[copied])) ++copied;
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (all) {
+        SDL_UpdateWindowSurface(w.sdl);
+    } else if (copied > 0) {
+        SDL_UpdateWindowSurfaceRects(w.sdl, touched, copied);
+    }
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+namespace platform {
+
+bool LockWindowFramebuffer(HWND window, WindowFramebuffer* framebuffer)
+{
+    std::shared_ptr<Framebuffer> fb;
+    {
+        Guard g(StateLock());
+        const Window* w = FindWindow(window);
+        if (w == nullptr || !w->framebuffer) return false;
+        fb = w->framebuffer;
+        fb->mutex.lock();
+    }
+    if (framebuffer) {
+        framebuffer->pixels = fb->pixels.data();
+        framebuffer->width = fb->width;
+        framebuffer->height = fb->height;
+        framebuffer->pitch = fb->width * 4;
+    }
+    return true;
+}
+
+void UnlockWindowFramebuffer(HWND window)
+{
+    Guard g(StateLock());
+    const Window* w = FindWindow(window);
+    if (w != nullptr && w->framebuffer) w->framebuffer->mutex.unlock();
+}
+
+bool PresentWindowRect(HWND window, const RECT& rect) { return PresentWindowRects(window, &rect, 1); }
+
+bool PresentWindowRects(HWND window, const RECT* rects, int count)
+{
+    Guard g(StateLock());
+    Window* w = FindWindow(window);
+    if (w == nullptr || !w->framebuffer) return false;
+    bool any = false;
+    {
+        Framebuffer& fb = *w->framebuffer;
+        std::lock_guard<std::recursive_mutex> lock(fb.mutex);
+        const RECT all{0, 0, fb.width, fb.height};
+        for (int i = 0; i < count; ++i) {
+            RECT r;
+            if (!IntersectRect(&r, &rects[i], &all)) continue;
+            fb.pending.Add(r);
+            any = true;
+        }
+    }
+    if (!any) return true;
+    if (OnVideoThread()) {
+        PresentPending(*w);
+    } else {
+        WakeThread(S().videoThread);
+    }
+    return true;
+}
+
+bool PresentWindow(HWND window) { return PresentWindowRect(window, RECT{0, 0, 0x7FFFFFFF, 0x7FFFFFFF}); }
+
+}  // namespace platform

@@ -316,7 +316,6 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
     if (video) {
         TranslateSdlEvents();
         CheckFocusLoss();
-        Guard g(StateLock());
         SyncAll();
     }
     ProcessSentMessages();

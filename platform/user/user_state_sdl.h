@@ -19,19 +19,42 @@
 
 namespace platform::user {
 
-// One lock for the whole window system's state. Window procedures and SDL message boxes are never
-// called with it held; SDL video calls are (they call nothing of ours back).
+// The locks of the window system, and their order.
+//
+// The state lock guards everything below (windows, classes, queues, the desktop, the activation) but
+// the pixels of a framebuffer. Each top-level window's framebuffer has a mutex of its own, which
+// guards its pixels, its size and what is pending for the screen; drawing code holds it for as long
+// as it draws (LockWindowFramebuffer), and may call the window system meanwhile.
+//
+// The order is: a framebuffer's mutex first, then the state lock. A thread that holds a
+// framebuffer's mutex may take the state lock; a thread that holds the state lock never waits for a
+// framebuffer's mutex: it lets the state lock go first (LockWindowFramebuffer, PresentWindowRects
+// and PresentPending look up the framebuffer, leave the state lock, then lock the framebuffer). A
+// size change is therefore only recorded under the state lock (FitFramebuffer) and carried out by
+// the next one to lock the framebuffer (Framebuffer::Fit). No code of the window system holds two
+// framebuffers' mutexes at once. platform/gdi's lock, where it is held, comes before both.
+//
+// Both locks are re-entrant on one thread. Window procedures and SDL message boxes are never called
+// with the state lock held; SDL video calls are (they call nothing of ours back), and the copy to
+// the SDL window is made under the framebuffer's mutex alone.
 std::recursive_mutex& StateLock();
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 struct Framebuffer {
-    std::recursive_mutex mutex;
+    std::recursive_mutex mutex;  // see the lock order above
+    // Guarded by the mutex:
     std::vector<std::uint32_t> pixels;
     int width = 0;
     int height = 0;
     platform::TouchedRects pending;  // touched, not yet shown
+    bool resized = false;            // the whole window must be shown again
+    // Guarded by the state lock: the client size, which the framebuffer takes at the next Fit.
+    int wantedWidth = 0;
+    int wantedHeight = 0;
 
     void Resize(int newWidth, int newHeight);
+    // Takes the wanted size (mutex held; takes the state lock briefly, as the order allows).
+    void Fit();
 };
 
 struct WindowClass {
@@ -150,12 +173,16 @@ bool WantsFullScreen(const Window& window);
 SDL_Rect Letterbox(int pictureWidth, int pictureHeight, int surfaceWidth, int surfaceHeight);
 
 // Applies the window's state to its SDL window (on the video thread at once, else at the next
-// pump) and presents what is pending.
+// pump); state lock held. What it changes on the screen is shown by the next present.
 void RequestSync(Window& window);
-void SyncAll();
 void SyncWindow(Window& window);
-void PresentPending(Window& window);
 void MarkAllForSync();
+// Applies what is still to be applied and presents what is pending, for every window; on the video
+// thread, state lock NOT held (the presents take the framebuffers' mutexes).
+void SyncAll();
+// Copies what is pending of the window's framebuffer to its SDL window; on the video thread, state
+// lock NOT held.
+void PresentPending(HWND window);
 
 // Message boxes on the video thread run a loop of their own; meanwhile the thread makes no SDL
 // call (SDL's box runs on a helper thread) and SDL events are not read.

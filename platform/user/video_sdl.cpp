@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/thread.h"
@@ -120,11 +121,16 @@ void MarkAllForSync()
 
 void SyncAll()
 {
-    if (!OnVideoThread()) return;
-    for (auto& [h, w] : S().windows) {
-        if (w->needsSync) SyncWindow(*w);
-        PresentPending(*w);
+    std::vector<HWND> shown;
+    {
+        Guard g(StateLock());
+        if (!OnVideoThread()) return;
+        for (auto& [h, w] : S().windows) {
+            if (w->needsSync) SyncWindow(*w);
+            if (w->sdl != nullptr) shown.push_back(h);
+        }
     }
+    for (HWND h : shown) PresentPending(h);
 }
 
 void SyncWindow(Window& w)
@@ -196,7 +202,6 @@ void SyncWindow(Window& w)
     }
     if (w.raiseRequested && w.IsVisible() && !w.minimized) SDL_RaiseWindow(w.sdl);
     w.raiseRequested = false;
-    PresentPending(w);
 }
 
 std::string ToDisplayText(const char* text)

@@ -10,19 +10,14 @@
 
 namespace platform::user {
 
-// Keeps the framebuffer at the client size.
+// Records the client size as the framebuffer's size; it takes that size the next time it is locked
+// or presented (the state lock is held here, so the framebuffer's mutex cannot be waited for).
 void FitFramebuffer(Window& w)
 {
     if (!w.framebuffer) return;
-    const int width = std::max(1, ClientWidth(w));
-    const int height = std::max(1, ClientHeight(w));
-    std::lock_guard<std::recursive_mutex> lock(w.framebuffer->mutex);
-    if (w.framebuffer->width != width || w.framebuffer->height != height) {
-        w.framebuffer->Resize(width, height);
-        w.presentAll = true;
-    }
+    w.framebuffer->wantedWidth = std::max(1, ClientWidth(w));
+    w.framebuffer->wantedHeight = std::max(1, ClientHeight(w));
 }
-
 
 namespace {
 
@@ -33,14 +28,14 @@ bool IsXrgbSurface(const SDL_Surface* s)
 }
 
 // Copies the rectangle r of the framebuffer to the window surface; answers the surface area touched.
-bool CopyToSurface(Window& w, Framebuffer& fb, SDL_Surface* surface, RECT r, SDL_Rect* touched)
+bool CopyToSurface(bool fullScreen, Framebuffer& fb, SDL_Surface* surface, RECT r, SDL_Rect* touched)
 {
     r.left = std::max<LONG>(r.left, 0);
     r.top = std::max<LONG>(r.top, 0);
     r.right = std::min<LONG>(r.right, fb.width);
     r.bottom = std::min<LONG>(r.bottom, fb.height);
     if (r.right <= r.left || r.bottom <= r.top) return false;
-    if (!w.appliedFullScreen) {
+    if (!fullScreen) {
         SDL_Rect src{r.left, r.top, r.right - r.left, r.bottom - r.top};
         if (src.x >= surface->w || src.y >= surface->h) return false;
         src.w = std::min(src.w, surface->w - src.x);
@@ -130,6 +125,21 @@ void FillBars(const Framebuffer& fb, SDL_Surface* surface)
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, 0);
 }
 
+// The framebuffers this thread has locked, innermost last: unlocking needs no lookup (and so no
+// state lock), and a framebuffer stays alive while it is locked, also when its window goes.
+struct LockedFramebuffer {
+    HWND window;
+    std::shared_ptr<Framebuffer> framebuffer;
+};
+thread_local std::vector<LockedFramebuffer> t_locked;
+
+// The framebuffer of a top-level window, or null; takes and leaves the state lock.
+std::shared_ptr<Framebuffer> FramebufferOf(HWND window)
+{
+    Guard g(StateLock());
+    const Window* w = FindWindow(window);
+    return (w != nullptr) ? w->framebuffer : nullptr;
+}
 
 }  // namespace
 
@@ -147,42 +157,73 @@ void Framebuffer::Resize(int newWidth, int newHeight)
     height = newHeight;
     pending.Clear();
     pending.Add(RECT{0, 0, newWidth, newHeight});
+    resized = true;
 }
 
-void PresentPending(Window& w)
+void Framebuffer::Fit()
 {
-    if (w.sdl == nullptr || !w.framebuffer || !OnVideoThread() || ModalActive()) return;
-    Framebuffer& fb = *w.framebuffer;
-    std::lock_guard<std::recursive_mutex> lock(fb.mutex);
-    if (!w.appliedVisible || w.appliedMinimized) return;  // kept pending until the window shows
-    SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
-    if (surface == nullptr) return;
-    if (surface != w.lastSurface || surface->w != w.lastSurfaceWidth || surface->h != w.lastSurfaceHeight) {
-        w.lastSurface = surface;
-        w.lastSurfaceWidth = surface->w;
-        w.lastSurfaceHeight = surface->h;
-        w.presentAll = true;
+    int w = 0;
+    int h = 0;
+    {
+        Guard g(StateLock());  // after the framebuffer's mutex: the lock order
+        w = wantedWidth;
+        h = wantedHeight;
     }
+    if (w > 0 && h > 0 && (w != width || h != height)) Resize(w, h);
+}
+
+void PresentPending(HWND window)
+{
+    // What the window shows and where, read under the state lock; the copy is made after it, under
+    // the framebuffer's mutex alone. Only this thread (the video thread) changes or destroys the
+    // SDL window and its surface, so they stay as read.
+    std::shared_ptr<Framebuffer> framebuffer;
+    SDL_Window* sdl = nullptr;
+    SDL_Surface* surface = nullptr;
+    bool all = false;
+    bool fullScreen = false;
+    {
+        Guard g(StateLock());
+        Window* w = FindWindow(window);
+        if (w == nullptr || w->sdl == nullptr || !w->framebuffer || !OnVideoThread() || ModalActive()) return;
+        if (!w->appliedVisible || w->appliedMinimized) return;  // kept pending until the window shows
+        surface = SDL_GetWindowSurface(w->sdl);
+        if (surface == nullptr) return;
+        if (surface != w->lastSurface || surface->w != w->lastSurfaceWidth || surface->h != w->lastSurfaceHeight) {
+            w->lastSurface = surface;
+            w->lastSurfaceWidth = surface->w;
+            w->lastSurfaceHeight = surface->h;
+            w->presentAll = true;
+        }
+        all = w->presentAll;
+        w->presentAll = false;
+        fullScreen = w->appliedFullScreen;
+        framebuffer = w->framebuffer;
+        sdl = w->sdl;
+    }
+    Framebuffer& fb = *framebuffer;
+    std::lock_guard<std::recursive_mutex> lock(fb.mutex);
+    fb.Fit();
+    if (fb.resized) all = true;
+    fb.resized = false;
     platform::TouchedRects rects = fb.pending;
     fb.pending.Clear();
-    if (w.presentAll) {
+    if (all) {
         rects.Clear();
         rects.Add(RECT{0, 0, fb.width, fb.height});
-        if (w.appliedFullScreen) FillBars(fb, surface);
+        if (fullScreen) FillBars(fb, surface);
     }
     if (rects.IsEmpty()) return;
-    const bool all = w.presentAll;
-    w.presentAll = false;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     SDL_Rect touched[platform::TouchedRects::kMax];
     int copied = 0;
     for (int i = 0; i < rects.Count(); ++i)
-        if (CopyToSurface(w, fb, surface, rects.Rects()[i], &touched[copied])) ++copied;
+        if (CopyToSurface(fullScreen, fb, surface, rects.Rects()[i], &touched[copied])) ++copied;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (all) {
-        SDL_UpdateWindowSurface(w.sdl);
+        SDL_UpdateWindowSurface(sdl);
     } else if (copied > 0) {
-        SDL_UpdateWindowSurfaceRects(w.sdl, touched, copied);
+        SDL_UpdateWindowSurfaceRects(sdl, touched, copied);
     }
 }
 
@@ -194,41 +235,47 @@ namespace platform {
 
 bool LockWindowFramebuffer(HWND window, WindowFramebuffer* framebuffer)
 {
-    std::shared_ptr<Framebuffer> fb;
-    {
-        Guard g(StateLock());
-        const Window* w = FindWindow(window);
-        if (w == nullptr || !w->framebuffer) return false;
-        fb = w->framebuffer;
-        fb->mutex.lock();
+    // The state lock is left before the framebuffer's mutex is waited for (see the lock order).
+    std::shared_ptr<Framebuffer> fb = FramebufferOf(window);
+    if (!fb) return false;
+    fb->mutex.lock();
+    if (FramebufferOf(window) != fb) {
+        fb->mutex.unlock();  // the window went meanwhile
+        return false;
     }
+    fb->Fit();
     if (framebuffer) {
         framebuffer->pixels = fb->pixels.data();
         framebuffer->width = fb->width;
         framebuffer->height = fb->height;
         framebuffer->pitch = fb->width * 4;
     }
+    t_locked.push_back({window, std::move(fb)});
     return true;
 }
 
 void UnlockWindowFramebuffer(HWND window)
 {
-    Guard g(StateLock());
-    const Window* w = FindWindow(window);
-    if (w != nullptr && w->framebuffer) w->framebuffer->mutex.unlock();
+    for (auto it = t_locked.rbegin(); it != t_locked.rend(); ++it) {
+        if (it->window != window) continue;
+        const std::shared_ptr<Framebuffer> fb = std::move(it->framebuffer);
+        t_locked.erase(std::next(it).base());
+        fb->mutex.unlock();
+        return;
+    }
 }
 
 bool PresentWindowRect(HWND window, const RECT& rect) { return PresentWindowRects(window, &rect, 1); }
 
 bool PresentWindowRects(HWND window, const RECT* rects, int count)
 {
-    Guard g(StateLock());
-    Window* w = FindWindow(window);
-    if (w == nullptr || !w->framebuffer) return false;
+    const std::shared_ptr<Framebuffer> framebuffer = FramebufferOf(window);
+    if (!framebuffer) return false;
     bool any = false;
     {
-        Framebuffer& fb = *w->framebuffer;
+        Framebuffer& fb = *framebuffer;
         std::lock_guard<std::recursive_mutex> lock(fb.mutex);
+        fb.Fit();
         const RECT all{0, 0, fb.width, fb.height};
         for (int i = 0; i < count; ++i) {
             RECT r;
@@ -238,11 +285,13 @@ bool PresentWindowRects(HWND window, const RECT* rects, int count)
         }
     }
     if (!any) return true;
-    if (OnVideoThread()) {
-        PresentPending(*w);
-    } else {
-        WakeThread(S().videoThread);
+    bool video = false;
+    {
+        Guard g(StateLock());
+        video = OnVideoThread();
+        if (!video) WakeThread(S().videoThread);
     }
+    if (video) PresentPending(window);
     return true;
 }
 

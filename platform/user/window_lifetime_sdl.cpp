@@ -79,7 +79,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
         if (!child) {
             w->framebuffer = std::make_shared<Framebuffer>();
-            w->framebuffer->Resize(std::max(1, ClientWidth(*w)), std::max(1, ClientHeight(*w)));
+            FitFramebuffer(*w);
+            w->framebuffer->Resize(w->framebuffer->wantedWidth, w->framebuffer->wantedHeight);  // not shared yet
             const RECT client = ClientRectOnScreen(*w);
             Uint32 flags = SDL_WINDOW_HIDDEN;
             if (!HasFrame(style)) flags |= SDL_WINDOW_BORDERLESS;

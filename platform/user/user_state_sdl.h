@@ -40,10 +40,16 @@ namespace platform::user {
 std::recursive_mutex& StateLock();
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+// The pixels live in a buffer of their own, or, while the window shows them unscaled in a surface
+// of the same layout, in the SDL window's surface itself (then presenting copies nothing). Only the
+// video thread moves them, under the mutex: into the surface when it presents, out of it before SDL
+// may free it (a new surface after a size change, the SDL window destroyed).
 struct Framebuffer {
     std::recursive_mutex mutex;  // see the lock order above
     // Guarded by the mutex:
-    std::vector<std::uint32_t> pixels;
+    std::uint32_t* pixels = nullptr;  // own.data() or the surface's pixels; width * 4 bytes a row
+    std::vector<std::uint32_t> own;
+    SDL_Surface* surface = nullptr;  // the surface the pixels live in, or null
     int width = 0;
     int height = 0;
     platform::TouchedRects pending;  // touched, not yet shown
@@ -55,6 +61,8 @@ struct Framebuffer {
     void Resize(int newWidth, int newHeight);
     // Takes the wanted size (mutex held; takes the state lock briefly, as the order allows).
     void Fit();
+    void MoveOut();                     // into a buffer of its own (keeps the pixels)
+    void MoveInto(SDL_Surface* target);  // into a surface of its size and layout
 };
 
 struct WindowClass {
@@ -111,6 +119,10 @@ struct Window {
     int lastSurfaceWidth = 0;
     int lastSurfaceHeight = 0;
     bool presentAll = false;
+    // Without a display (the dummy driver): what was handed to SDL to show, for the test hook.
+    std::vector<std::uint32_t> shown;
+    int shownWidth = 0;
+    int shownHeight = 0;
 
     bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
     bool IsVisible() const { return (style & WS_VISIBLE) != 0; }
@@ -183,6 +195,17 @@ void SyncAll();
 // Copies what is pending of the window's framebuffer to its SDL window; on the video thread, state
 // lock NOT held.
 void PresentPending(HWND window);
+// The window's SDL surface; the framebuffer's mutex and the state lock held. The framebuffer first
+// moves out of a surface that SDL is about to replace.
+SDL_Surface* TakeWindowSurface(Window& window, Framebuffer& framebuffer);
+// Moves the window's framebuffer out of its SDL surface, before the SDL window is destroyed; state
+// lock NOT held.
+void PrepareSurfaceChange(HWND window);
+// Notes the window size changes SDL reports (while video runs).
+void WatchWindowSizes(bool on);
+// After SDL was handed the rectangles to show, or all of the surface (framebuffer's mutex held):
+// the test hook's copy.
+void NoteShown(HWND window, SDL_Surface* surface, bool all, const SDL_Rect* rects, int count);
 
 // Message boxes on the video thread run a loop of their own; meanwhile the thread makes no SDL
 // call (SDL's box runs on a helper thread) and SDL events are not read.

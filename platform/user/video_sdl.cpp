@@ -64,6 +64,7 @@ bool EnsureVideo()
     }
     s.videoFailed = false;
     s.videoThread = GetCurrentThreadId();
+    WatchWindowSizes(true);
     ReadDesktop();
     SDL_StartTextInput();
     return true;
@@ -76,6 +77,7 @@ void QuitVideoIfUnused()
     for (auto& [h, w] : s.windows) {
         if (w->sdl != nullptr) return;
     }
+    WatchWindowSizes(false);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     s.videoThread = 0;
     s.creationOrder.clear();

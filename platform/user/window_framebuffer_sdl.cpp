@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "platform/user/framebuffer.h"
 #include "platform/user/scale_rows.h"
@@ -40,14 +42,16 @@ bool CopyToSurface(bool fullScreen, Framebuffer& fb, SDL_Surface* surface, RECT 
         if (src.x >= surface->w || src.y >= surface->h) return false;
         src.w = std::min(src.w, surface->w - src.x);
         src.h = std::min(src.h, surface->h - src.y);
-        if (IsXrgbSurface(surface)) {
+        if (fb.surface == surface) {
+            // The framebuffer's pixels are the surface's: they are there already.
+        } else if (IsXrgbSurface(surface)) {
             for (int y = 0; y < src.h; ++y) {
-                const std::uint32_t* from = fb.pixels.data() + static_cast<size_t>(src.y + y) * fb.width + src.x;
+                const std::uint32_t* from = fb.pixels + static_cast<size_t>(src.y + y) * fb.width + src.x;
                 std::uint8_t* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<size_t>(src.y + y) * surface->pitch + src.x * 4;
                 std::memcpy(to, from, static_cast<size_t>(src.w) * 4);
             }
         } else {
-            const std::uint32_t* from = fb.pixels.data() + static_cast<size_t>(src.y) * fb.width + src.x;
+            const std::uint32_t* from = fb.pixels + static_cast<size_t>(src.y) * fb.width + src.x;
             std::uint8_t* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<size_t>(src.y) * surface->pitch +
                                src.x * surface->format->BytesPerPixel;
             SDL_ConvertPixels(src.w, src.h, SDL_PIXELFORMAT_RGB888, from, fb.width * 4, surface->format->format, to, surface->pitch);
@@ -95,7 +99,7 @@ bool CopyToSurface(bool fullScreen, Framebuffer& fb, SDL_Surface* surface, RECT 
             std::memcpy(to, lastRow, count * bpp);
             continue;
         }
-        const std::uint32_t* from = fb.pixels.data() + static_cast<size_t>(sy) * fb.width;
+        const std::uint32_t* from = fb.pixels + static_cast<size_t>(sy) * fb.width;
         if (xrgb) {
             scale(from, fb.width, columns.data(), reinterpret_cast<std::uint32_t*>(to), count);
         } else {
@@ -125,6 +129,49 @@ void FillBars(const Framebuffer& fb, SDL_Surface* surface)
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, 0);
 }
 
+// SDL frees a window's surface, and makes a new one, at the first SDL_GetWindowSurface after the
+// window's size changed. A framebuffer whose pixels live in that surface must move out before: the
+// size changes are noted here as SDL reports them (on the video thread, from inside SDL calls
+// made with or without the state lock, so under a lock of its own that nothing else is taken under).
+std::mutex& ResizedLock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+std::vector<Uint32>& ResizedWindows()
+{
+    static std::vector<Uint32>* ids = new std::vector<Uint32>;
+    return *ids;
+}
+
+int SDLCALL NoteResize(void*, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        std::lock_guard<std::mutex> lock(ResizedLock());
+        ResizedWindows().push_back(event->window.windowID);
+    }
+    return 0;
+}
+
+// Whether the window's size changed since this was last asked (its surface is to be made again).
+bool TakeResized(Uint32 id)
+{
+    std::lock_guard<std::mutex> lock(ResizedLock());
+    auto& ids = ResizedWindows();
+    const auto end = std::remove(ids.begin(), ids.end(), id);
+    const bool found = end != ids.end();
+    ids.erase(end, ids.end());
+    return found;
+}
+
+// Whether the framebuffer can live in the surface: the same size and pixel layout, shown unscaled.
+bool CanLiveIn(const Framebuffer& fb, const SDL_Surface* surface, bool fullScreen)
+{
+    return !fullScreen && IsXrgbSurface(surface) && !SDL_MUSTLOCK(surface) && surface->w == fb.width &&
+           surface->h == fb.height && surface->pitch == fb.width * 4;
+}
+
 // The framebuffers this thread has locked, innermost last: unlocking needs no lookup (and so no
 // state lock), and a framebuffer stays alive while it is locked, also when its window goes.
 struct LockedFramebuffer {
@@ -149,15 +196,35 @@ void Framebuffer::Resize(int newWidth, int newHeight)
     const int w = std::min(width, newWidth);
     const int h = std::min(height, newHeight);
     for (int y = 0; y < h; ++y) {
-        std::memcpy(fresh.data() + static_cast<size_t>(y) * newWidth, pixels.data() + static_cast<size_t>(y) * width,
+        std::memcpy(fresh.data() + static_cast<size_t>(y) * newWidth, pixels + static_cast<size_t>(y) * width,
                     static_cast<size_t>(w) * 4);
     }
-    pixels.swap(fresh);
+    own.swap(fresh);
+    pixels = own.data();
+    surface = nullptr;  // a surface of the old size no longer holds them
     width = newWidth;
     height = newHeight;
     pending.Clear();
     pending.Add(RECT{0, 0, newWidth, newHeight});
     resized = true;
+}
+
+void Framebuffer::MoveOut()
+{
+    if (surface == nullptr) return;
+    own.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    pixels = own.data();
+    surface = nullptr;
+}
+
+void Framebuffer::MoveInto(SDL_Surface* target)
+{
+    if (surface == target) return;
+    MoveOut();
+    std::memcpy(target->pixels, pixels, static_cast<size_t>(width) * height * 4);
+    pixels = static_cast<std::uint32_t*>(target->pixels);
+    surface = target;
+    std::vector<std::uint32_t>().swap(own);
 }
 
 void Framebuffer::Fit()
@@ -172,12 +239,36 @@ void Framebuffer::Fit()
     if (w > 0 && h > 0 && (w != width || h != height)) Resize(w, h);
 }
 
+SDL_Surface* TakeWindowSurface(Window& w, Framebuffer& fb)
+{
+    if (TakeResized(w.sdlId)) fb.MoveOut();
+    return SDL_GetWindowSurface(w.sdl);
+}
+
+void PrepareSurfaceChange(HWND window)
+{
+    const std::shared_ptr<Framebuffer> fb = FramebufferOf(window);
+    if (!fb) return;
+    std::lock_guard<std::recursive_mutex> lock(fb->mutex);
+    fb->MoveOut();
+}
+
 void PresentPending(HWND window)
 {
-    // What the window shows and where, read under the state lock; the copy is made after it, under
-    // the framebuffer's mutex alone. Only this thread (the video thread) changes or destroys the
-    // SDL window and its surface, so they stay as read.
+    // What the window shows and where, read under the state lock; the rest is done under the
+    // framebuffer's mutex (and the state lock taken inside it, as the order allows). Only this
+    // thread (the video thread) changes or destroys the SDL window and its surface.
     std::shared_ptr<Framebuffer> framebuffer;
+    {
+        Guard g(StateLock());
+        Window* w = FindWindow(window);
+        if (w == nullptr || w->sdl == nullptr || !w->framebuffer || !OnVideoThread() || ModalActive()) return;
+        if (!w->appliedVisible || w->appliedMinimized) return;  // kept pending until the window shows
+        framebuffer = w->framebuffer;
+    }
+    Framebuffer& fb = *framebuffer;
+    std::lock_guard<std::recursive_mutex> lock(fb.mutex);
+    fb.Fit();
     SDL_Window* sdl = nullptr;
     SDL_Surface* surface = nullptr;
     bool all = false;
@@ -185,9 +276,9 @@ void PresentPending(HWND window)
     {
         Guard g(StateLock());
         Window* w = FindWindow(window);
-        if (w == nullptr || w->sdl == nullptr || !w->framebuffer || !OnVideoThread() || ModalActive()) return;
-        if (!w->appliedVisible || w->appliedMinimized) return;  // kept pending until the window shows
-        surface = SDL_GetWindowSurface(w->sdl);
+        if (w == nullptr || w->sdl == nullptr || w->framebuffer != framebuffer) return;
+        sdl = w->sdl;
+        surface = TakeWindowSurface(*w, fb);
         if (surface == nullptr) return;
         if (surface != w->lastSurface || surface->w != w->lastSurfaceWidth || surface->h != w->lastSurfaceHeight) {
             w->lastSurface = surface;
@@ -198,12 +289,15 @@ void PresentPending(HWND window)
         all = w->presentAll;
         w->presentAll = false;
         fullScreen = w->appliedFullScreen;
-        framebuffer = w->framebuffer;
-        sdl = w->sdl;
     }
-    Framebuffer& fb = *framebuffer;
-    std::lock_guard<std::recursive_mutex> lock(fb.mutex);
-    fb.Fit();
+    // Shown unscaled, the framebuffer lives in the surface itself: drawing into the window then
+    // writes where SDL shows from, and presenting copies nothing.
+    if (CanLiveIn(fb, surface, fullScreen)) {
+        if (fb.surface != surface) all = true;
+        fb.MoveInto(surface);
+    } else {
+        fb.MoveOut();
+    }
     if (fb.resized) all = true;
     fb.resized = false;
     platform::TouchedRects rects = fb.pending;
@@ -225,6 +319,18 @@ void PresentPending(HWND window)
     } else if (copied > 0) {
         SDL_UpdateWindowSurfaceRects(sdl, touched, copied);
     }
+    if (all || copied > 0) NoteShown(window, surface, all, touched, copied);
+}
+
+void WatchWindowSizes(bool on)
+{
+    if (on) {
+        SDL_AddEventWatch(&NoteResize, nullptr);
+    } else {
+        SDL_DelEventWatch(&NoteResize, nullptr);
+        std::lock_guard<std::mutex> lock(ResizedLock());
+        ResizedWindows().clear();
+    }
 }
 
 }  // namespace platform::user
@@ -245,7 +351,7 @@ bool LockWindowFramebuffer(HWND window, WindowFramebuffer* framebuffer)
     }
     fb->Fit();
     if (framebuffer) {
-        framebuffer->pixels = fb->pixels.data();
+        framebuffer->pixels = fb->pixels;
         framebuffer->width = fb->width;
         framebuffer->height = fb->height;
         framebuffer->pitch = fb->width * 4;

@@ -174,6 +174,7 @@ BOOL DestroyWindow(HWND window)
         wasMain = (MainWindow() == w);
     }
     if (wasMain) WriteRemainingShots(window);
+    PrepareSurfaceChange(window);  // SDL frees the surface with the window
     Guard g(StateLock());
     Window* w = FindWindow(window);
     if (w == nullptr) return TRUE;

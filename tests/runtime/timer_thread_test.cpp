@@ -99,13 +99,18 @@ TEST_F(TimerThreadTest, IdsStartAtTwoAndANullCallbackAddsNothing)
 }
 
 namespace {
+// Derived, so it starts its thread itself once it is whole and stops it before it goes.
 class TimerThreadNearTheLastId : public CTimerThread {
 public:
-    TimerThreadNearTheLastId()
+    TimerThreadNearTheLastId() : CTimerThread(DeferredStart{})
     {
-        CCriticalLock lock(&m_TimerLock);
-        m_IdCounter = 0xFFFFFFFC;
+        {
+            CCriticalLock lock(&m_TimerLock);
+            m_IdCounter = 0xFFFFFFFC;
+        }
+        Start();
     }
+    ~TimerThreadNearTheLastId() override { StopAndWait(); }
 };
 }  // namespace
 

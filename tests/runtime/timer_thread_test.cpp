@@ -175,6 +175,7 @@ TEST_F(TimerThreadTest, DelayZeroFiresInTheFirstPassAlsoWhenAddedByACallback)
                        0, 0, 1);
     ASSERT_TRUE(WaitUntil([&] { return childPass != -1; }));
     EXPECT_EQ(childPass, parentPass);
+    m_Timers->RemoveAllTimers();  // the pass counter fires in every pass and lives on this stack
 }
 
 TEST_F(TimerThreadTest, PausedTimeDoesNotCount)

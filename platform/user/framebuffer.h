@@ -87,9 +87,10 @@ bool SaveWindowFramebufferBmp(HWND window, const char* hostPath);
 }  // namespace platform
 
 namespace platform::test {
-// What the window's SDL window shows now (what it was last handed to show), as 0x00RRGGBB rows
-// top-down (the whole surface, bars included in full screen); false off the thread that runs SDL
-// video or without an SDL window.
+// What the window's SDL window shows now, as 0x00RRGGBB rows top-down (the whole surface, bars
+// included in full screen); false off the thread that runs SDL video or without an SDL window.
+// Without a display (the dummy driver) that is what SDL was last handed to show; with one, it is
+// what the window's surface holds, which, shown unscaled, is the framebuffer itself.
 bool ReadShownPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height);
 // Without a display (the dummy driver) the window system keeps a copy of what it handed SDL to show,
 // so that ReadShownPixels can answer it; a benchmark turns that off to time presentation alone.

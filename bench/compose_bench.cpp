@@ -23,6 +23,7 @@
 #include "graphics/transition/transition.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/cpu.h"
+#include "platform/user/framebuffer.h"
 #include "platform/user/message.h"
 #include "platform/user/window.h"
 #include "runtime/app_manager.h"
@@ -191,6 +192,8 @@ BENCHMARK(BM_Present)->ArgName("bpp")->Arg(16)->Arg(32);
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // Presentation alone: no copy of what is shown is kept for the test hook.
+    platform::test::SetShownPixelsKept(false);
     BuildBlendTables();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -20,6 +20,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/cpu.h"
 #include "platform/user/display.h"
+#include "platform/user/framebuffer.h"
 #include "platform/user/message.h"
 #include "platform/user/window.h"
 #include "runtime/app_manager.h"
@@ -257,6 +258,8 @@ BENCHMARK(BM_PresentCorners)->ArgNames({"bpp", "full"})->ArgsProduct({{16, 32}, 
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // Presentation alone: no copy of what is shown is kept for the test hook.
+    platform::test::SetShownPixelsKept(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

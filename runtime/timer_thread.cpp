@@ -10,12 +10,13 @@ namespace {
 constexpr DWORD kFirstReservedId = 0xFFFFFFFE;
 }  // namespace
 
-CTimerThread::CTimerThread()
+CTimerThread::CTimerThread() : CTimerThread(DeferredStart{})
 {
-    m_Timers.clear();
     Start();
     SetPriority(THREAD_PRIORITY_HIGHEST);
 }
+
+CTimerThread::CTimerThread(DeferredStart) { m_Timers.clear(); }
 
 CTimerThread::~CTimerThread()
 {

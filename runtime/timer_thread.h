@@ -43,6 +43,12 @@ public:
     static constexpr DWORD BusyPassInterval = 1;
 
 protected:
+    // For a class derived from this one: the thread is not started here. The derived constructor
+    // calls Start once the object is whole, and its destructor StopAndWait, so that the thread never
+    // calls into an object that is being built or torn down.
+    struct DeferredStart {};
+    explicit CTimerThread(DeferredStart);
+
     struct TimerEntry {
         bool alive;
         DWORD id;

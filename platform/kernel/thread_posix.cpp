@@ -85,14 +85,17 @@ struct StartRecord {
     std::shared_ptr<ThreadObject> thread;
 };
 
-// Lives on the new thread's stack; its destructor marks the thread ended, also when the thread leaves
-// through _endthreadex.
+// Marks the thread ended when it goes. It is the first thread-local object of every thread made
+// here, so it is destroyed after all the others (C++ destroys a thread's locals in the reverse order
+// of their construction): a waiter on the thread's handle then finds its queues and whatever else
+// its locals held gone already. Also reached when the thread leaves through _endthreadex.
 struct ThreadFinisher {
     std::shared_ptr<ThreadObject> thread;
     unsigned exitCode = 0;
 
     ~ThreadFinisher()
     {
+        if (!thread) return;
         std::lock_guard<std::mutex> lock(platform::WaitLock());
         thread->m_Ended = true;
         thread->m_ExitCode = exitCode;
@@ -100,14 +103,14 @@ struct ThreadFinisher {
     }
 };
 
-thread_local ThreadFinisher* t_Finisher = nullptr;
+thread_local ThreadFinisher t_Finisher;
 
 void* ThreadStart(void* p)
 {
     std::unique_ptr<StartRecord> record(static_cast<StartRecord*>(p));
-    ThreadFinisher finisher{std::move(record->thread)};
+    ThreadFinisher& finisher = t_Finisher;
+    finisher.thread = std::move(record->thread);
     t_ThreadId = finisher.thread->m_Id;
-    t_Finisher = &finisher;
     {
         std::lock_guard<std::mutex> lock(platform::WaitLock());
         finisher.thread->m_KernelId = gettid();
@@ -117,7 +120,6 @@ void* ThreadStart(void* p)
     void* argument = record->argument;
     record.reset();
     finisher.exitCode = start(argument);
-    t_Finisher = nullptr;
     return nullptr;
 }
 
@@ -171,7 +173,7 @@ std::uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*
 
 void _endthreadex(unsigned exitCode)
 {
-    if (t_Finisher) t_Finisher->exitCode = exitCode;
+    t_Finisher.exitCode = exitCode;
     pthread_exit(nullptr);
 }
 

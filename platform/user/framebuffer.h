@@ -3,9 +3,10 @@
 // context draws into it (converting from its source's format) and presents the rectangles it
 // touched; the window system presents it again by itself when the desktop exposes the window.
 //
-// Presentation copies the touched rectangles to the SDL window: at once when called on the thread
-// that runs SDL video, else at that thread's next PeekMessageA. In full screen the picture is scaled
-// to the desktop, keeping its shape, with black bars at the sides or above and below.
+// Presentation shows the touched rectangles in the SDL window: at once when called on the thread
+// that runs SDL video, else at that thread's next PeekMessageA. Shown unscaled, the framebuffer's
+// pixels are those of the SDL window's surface and nothing is copied; in full screen the picture is
+// copied scaled to the desktop, keeping its shape, with black bars at the sides or above and below.
 //
 // The framebuffer keeps the client size: a change of the client size keeps the pixels that still
 // fit (top-left) and clears the rest to black. It starts black.
@@ -26,8 +27,11 @@ struct WindowFramebuffer {
 };
 
 // Locks the window's framebuffer and describes it: the pixels stay valid and the size stays until
-// UnlockWindowFramebuffer. The lock is re-entrant on one thread; the window system takes it to
-// present and to resize. False (nothing locked) for a handle that names no top-level window.
+// UnlockWindowFramebuffer (on the same thread). The lock is re-entrant on one thread; the window
+// system takes it to present and to resize. The window functions may be called while it is held,
+// but a thread holding it must not wait for the window's own thread (SendMessageA to one of its
+// windows): that thread may be waiting for the lock to present.
+// False (nothing locked) for a handle that names no top-level window.
 bool LockWindowFramebuffer(HWND window, WindowFramebuffer* framebuffer);
 void UnlockWindowFramebuffer(HWND window);
 
@@ -85,5 +89,10 @@ bool SaveWindowFramebufferBmp(HWND window, const char* hostPath);
 namespace platform::test {
 // What the window's SDL window shows now, as 0x00RRGGBB rows top-down (the whole surface, bars
 // included in full screen); false off the thread that runs SDL video or without an SDL window.
+// Without a display (the dummy driver) that is what SDL was last handed to show; with one, it is
+// what the window's surface holds, which, shown unscaled, is the framebuffer itself.
 bool ReadShownPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height);
+// Without a display (the dummy driver) the window system keeps a copy of what it handed SDL to show,
+// so that ReadShownPixels can answer it; a benchmark turns that off to time presentation alone.
+void SetShownPixelsKept(bool kept);
 }  // namespace platform::test

@@ -76,8 +76,8 @@ bool PictureBox(const Window& w, SDL_Rect& box, int& fw, int& fh)
     int sw = 0;
     int sh = 0;
     SDL_GetWindowSize(w.sdl, &sw, &sh);
-    fw = w.framebuffer->width;
-    fh = w.framebuffer->height;
+    fw = w.framebuffer->wantedWidth;  // the size it shows at (its pixels are not ours to read here)
+    fh = w.framebuffer->wantedHeight;
     if (sw <= 0 || sh <= 0 || fw <= 0 || fh <= 0) return false;
     box = Letterbox(fw, fh, sw, sh);
     return box.w > 0 && box.h > 0;
@@ -347,12 +347,14 @@ void InputFocus(HWND window, bool gained, bool immediate)
 
 void InputExpose(HWND window)
 {
-    Guard g(StateLock());
-    Window* w = FindWindow(window);
-    if (w == nullptr || w->destroying) return;
-    InvalidateRect(window, nullptr, FALSE);
-    w->presentAll = true;
-    PresentPending(*w);
+    {
+        Guard g(StateLock());
+        Window* w = FindWindow(window);
+        if (w == nullptr || w->destroying) return;
+        InvalidateRect(window, nullptr, FALSE);
+        w->presentAll = true;
+    }
+    PresentPending(window);
 }
 
 void InputMinimize(HWND window)

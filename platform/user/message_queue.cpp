@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <vector>
 
 #include "platform/kernel/error.h"
 #include "platform/kernel/thread.h"
@@ -49,6 +50,14 @@ thread_local QueueOwner t_queueOwner;
 // behind their procedures may already be gone.
 void ThreadEnded(DWORD threadId)
 {
+    std::vector<HWND> shown;
+    {
+        Guard g(StateLock());
+        for (auto& [h, w] : Windows()) {
+            if (w->threadId == threadId && w->sdl != nullptr) shown.push_back(h);
+        }
+    }
+    for (HWND h : shown) PrepareSurfaceChange(h);  // SDL frees the surfaces with the windows
     Guard g(StateLock());
     auto& windows = Windows();
     for (auto it = windows.begin(); it != windows.end();) {
@@ -316,7 +325,6 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
     if (video) {
         TranslateSdlEvents();
         CheckFocusLoss();
-        Guard g(StateLock());
         SyncAll();
     }
     ProcessSentMessages();

@@ -1,6 +1,9 @@
 // Test hooks for end-to-end runs: frame counting, the frame limit, injected input and framebuffer
 // shots (see test_hooks.h and the README's testing section).
+#include <SDL.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -524,3 +527,85 @@ void SetFrameLimit(unsigned frames)
 }
 
 }  // namespace platform::test
+
+namespace platform::user {
+namespace {
+
+std::atomic<bool> g_shownKeptOff{false};
+
+// Without a display nothing shows what SDL was handed: a copy of it is kept for ReadShownPixels.
+bool KeepingShown()
+{
+    if (g_shownKeptOff.load()) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+bool ReadSurface(SDL_Surface* surface, const SDL_Rect& r, std::uint32_t* to, int toPitch)
+{
+    const auto* from = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<size_t>(r.y) * surface->pitch +
+                       static_cast<size_t>(r.x) * surface->format->BytesPerPixel;
+    return SDL_ConvertPixels(r.w, r.h, surface->format->format, from, surface->pitch, SDL_PIXELFORMAT_RGB888, to, toPitch) == 0;
+}
+
+}  // namespace
+
+void NoteShown(HWND window, SDL_Surface* surface, bool all, const SDL_Rect* rects, int count)
+{
+    Guard g(StateLock());  // the framebuffer's mutex is held: the order allows it
+    Window* w = FindWindow(window);
+    if (w == nullptr) return;
+    if (!KeepingShown()) {
+        std::vector<std::uint32_t>().swap(w->shown);
+        return;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (all || w->shownWidth != surface->w || w->shownHeight != surface->h || w->shown.empty()) {
+        w->shownWidth = surface->w;
+        w->shownHeight = surface->h;
+        w->shown.assign(static_cast<size_t>(surface->w) * surface->h, 0);
+        ReadSurface(surface, SDL_Rect{0, 0, surface->w, surface->h}, w->shown.data(), surface->w * 4);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect r = rects[i];
+            if (r.w <= 0 || r.h <= 0) continue;
+            ReadSurface(surface, r, w->shown.data() + static_cast<size_t>(r.y) * w->shownWidth + r.x, w->shownWidth * 4);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+}  // namespace platform::user
+
+void platform::test::SetShownPixelsKept(bool kept) { g_shownKeptOff.store(!kept); }
+
+bool platform::test::ReadShownPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height)
+{
+    std::shared_ptr<Framebuffer> fb;
+    {
+        Guard g(StateLock());
+        const Window* w = FindWindow(window);
+        if (w == nullptr || w->sdl == nullptr || !OnVideoThread() || !w->framebuffer) return false;
+        fb = w->framebuffer;
+    }
+    std::lock_guard<std::recursive_mutex> lock(fb->mutex);
+    Guard g(StateLock());
+    Window* w = FindWindow(window);
+    if (w == nullptr || w->sdl == nullptr || w->framebuffer != fb) return false;
+    if (KeepingShown() && !w->shown.empty()) {
+        *pixels = w->shown;
+        *width = w->shownWidth;
+        *height = w->shownHeight;
+        return true;
+    }
+    // Nothing presented yet: what the surface holds.
+    SDL_Surface* surface = TakeWindowSurface(*w, *fb);
+    if (surface == nullptr) return false;
+    pixels->assign(static_cast<size_t>(surface->w) * surface->h, 0);
+    *width = surface->w;
+    *height = surface->h;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const bool converted = ReadSurface(surface, SDL_Rect{0, 0, surface->w, surface->h}, pixels->data(), surface->w * 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return converted;
+}

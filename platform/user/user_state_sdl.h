@@ -19,19 +19,50 @@
 
 namespace platform::user {
 
-// One lock for the whole window system's state. Window procedures and SDL message boxes are never
-// called with it held; SDL video calls are (they call nothing of ours back).
+// The locks of the window system, and their order.
+//
+// The state lock guards everything below (windows, classes, queues, the desktop, the activation) but
+// the pixels of a framebuffer. Each top-level window's framebuffer has a mutex of its own, which
+// guards its pixels, its size and what is pending for the screen; drawing code holds it for as long
+// as it draws (LockWindowFramebuffer), and may call the window system meanwhile.
+//
+// The order is: a framebuffer's mutex first, then the state lock. A thread that holds a
+// framebuffer's mutex may take the state lock; a thread that holds the state lock never waits for a
+// framebuffer's mutex: it lets the state lock go first (LockWindowFramebuffer, PresentWindowRects
+// and PresentPending look up the framebuffer, leave the state lock, then lock the framebuffer). A
+// size change is therefore only recorded under the state lock (FitFramebuffer) and carried out by
+// the next one to lock the framebuffer (Framebuffer::Fit). No code of the window system holds two
+// framebuffers' mutexes at once. platform/gdi's lock, where it is held, comes before both.
+//
+// Both locks are re-entrant on one thread. Window procedures and SDL message boxes are never called
+// with the state lock held; SDL video calls are (they call nothing of ours back), and the copy to
+// the SDL window is made under the framebuffer's mutex alone.
 std::recursive_mutex& StateLock();
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+// The pixels live in a buffer of their own, or, while the window shows them unscaled in a surface
+// of the same layout, in the SDL window's surface itself (then presenting copies nothing). Only the
+// video thread moves them, under the mutex: into the surface when it presents, out of it before SDL
+// may free it (a new surface after a size change, the SDL window destroyed).
 struct Framebuffer {
-    std::recursive_mutex mutex;
-    std::vector<std::uint32_t> pixels;
+    std::recursive_mutex mutex;  // see the lock order above
+    // Guarded by the mutex:
+    std::uint32_t* pixels = nullptr;  // own.data() or the surface's pixels; width * 4 bytes a row
+    std::vector<std::uint32_t> own;
+    SDL_Surface* surface = nullptr;  // the surface the pixels live in, or null
     int width = 0;
     int height = 0;
     platform::TouchedRects pending;  // touched, not yet shown
+    bool resized = false;            // the whole window must be shown again
+    // Guarded by the state lock: the client size, which the framebuffer takes at the next Fit.
+    int wantedWidth = 0;
+    int wantedHeight = 0;
 
     void Resize(int newWidth, int newHeight);
+    // Takes the wanted size (mutex held; takes the state lock briefly, as the order allows).
+    void Fit();
+    void MoveOut();                     // into a buffer of its own (keeps the pixels)
+    void MoveInto(SDL_Surface* target);  // into a surface of its size and layout
 };
 
 struct WindowClass {
@@ -88,6 +119,10 @@ struct Window {
     int lastSurfaceWidth = 0;
     int lastSurfaceHeight = 0;
     bool presentAll = false;
+    // Without a display (the dummy driver): what was handed to SDL to show, for the test hook.
+    std::vector<std::uint32_t> shown;
+    int shownWidth = 0;
+    int shownHeight = 0;
 
     bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
     bool IsVisible() const { return (style & WS_VISIBLE) != 0; }
@@ -150,12 +185,27 @@ bool WantsFullScreen(const Window& window);
 SDL_Rect Letterbox(int pictureWidth, int pictureHeight, int surfaceWidth, int surfaceHeight);
 
 // Applies the window's state to its SDL window (on the video thread at once, else at the next
-// pump) and presents what is pending.
+// pump); state lock held. What it changes on the screen is shown by the next present.
 void RequestSync(Window& window);
-void SyncAll();
 void SyncWindow(Window& window);
-void PresentPending(Window& window);
 void MarkAllForSync();
+// Applies what is still to be applied and presents what is pending, for every window; on the video
+// thread, state lock NOT held (the presents take the framebuffers' mutexes).
+void SyncAll();
+// Copies what is pending of the window's framebuffer to its SDL window; on the video thread, state
+// lock NOT held.
+void PresentPending(HWND window);
+// The window's SDL surface; the framebuffer's mutex and the state lock held. The framebuffer first
+// moves out of a surface that SDL is about to replace.
+SDL_Surface* TakeWindowSurface(Window& window, Framebuffer& framebuffer);
+// Moves the window's framebuffer out of its SDL surface, before the SDL window is destroyed; state
+// lock NOT held.
+void PrepareSurfaceChange(HWND window);
+// Notes the window size changes SDL reports (while video runs).
+void WatchWindowSizes(bool on);
+// After SDL was handed the rectangles to show, or all of the surface (framebuffer's mutex held):
+// the test hook's copy.
+void NoteShown(HWND window, SDL_Surface* surface, bool all, const SDL_Rect* rects, int count);
 
 // Message boxes on the video thread run a loop of their own; meanwhile the thread makes no SDL
 // call (SDL's box runs on a helper thread) and SDL events are not read.

@@ -214,6 +214,9 @@ std::atomic<bool> g_deleted{false};
 
 class EndNotingApp : public TestApp {
 public:
+    // The application thread calls this object's overrides: the most derived class stops it before
+    // its parts go (CAppBase's own destructor then finds it joined, and deletes the window object).
+    ~EndNotingApp() override { _StopAndJoin(); }
     class Window : public CAppWindow {
     public:
         explicit Window(CApp* app) : CAppWindow(app) {}

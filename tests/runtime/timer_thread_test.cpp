@@ -99,13 +99,18 @@ TEST_F(TimerThreadTest, IdsStartAtTwoAndANullCallbackAddsNothing)
 }
 
 namespace {
+// Derived, so it starts its thread itself once it is whole and stops it before it goes.
 class TimerThreadNearTheLastId : public CTimerThread {
 public:
-    TimerThreadNearTheLastId()
+    TimerThreadNearTheLastId() : CTimerThread(DeferredStart{})
     {
-        CCriticalLock lock(&m_TimerLock);
-        m_IdCounter = 0xFFFFFFFC;
+        {
+            CCriticalLock lock(&m_TimerLock);
+            m_IdCounter = 0xFFFFFFFC;
+        }
+        Start();
     }
+    ~TimerThreadNearTheLastId() override { StopAndWait(); }
 };
 }  // namespace
 
@@ -170,6 +175,7 @@ TEST_F(TimerThreadTest, DelayZeroFiresInTheFirstPassAlsoWhenAddedByACallback)
                        0, 0, 1);
     ASSERT_TRUE(WaitUntil([&] { return childPass != -1; }));
     EXPECT_EQ(childPass, parentPass);
+    m_Timers->RemoveAllTimers();  // the pass counter fires in every pass and lives on this stack
 }
 
 TEST_F(TimerThreadTest, PausedTimeDoesNotCount)

@@ -132,6 +132,45 @@ TEST_F(PresentTest, WindowedTheTouchedRectanglesAreShownAsTheyAre)
     }
 }
 
+// Shown unscaled, the framebuffer lives in the window's surface; SDL makes a new surface after every
+// size change, also one that ends at the old size, and the picture moves with it.
+TEST_F(PresentTest, WindowedSizeChangesKeepThePicture)
+{
+    ASSERT_NE(Make(320, 240), nullptr);
+    Scribble(RECT{0, 0, 320, 240});
+    ASSERT_TRUE(platform::PresentWindow(m_Window));
+    ExpectShown(false);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> first = Framebuffer(&w, &h);
+    // Away and back before anything is presented: the same size, a new surface.
+    ASSERT_TRUE(SetWindowPos(m_Window, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER));
+    ASSERT_TRUE(SetWindowPos(m_Window, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER));
+    Pump();
+    EXPECT_EQ(Framebuffer(&w, &h), first);
+    ExpectShown(false);
+    // Smaller, then larger again: what still fitted stays, the rest comes back black.
+    ASSERT_TRUE(SetWindowPos(m_Window, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER));
+    Pump();
+    ExpectShown(false);
+    ASSERT_TRUE(SetWindowPos(m_Window, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER));
+    Pump();
+    const std::vector<std::uint32_t> last = Framebuffer(&w, &h);
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 240);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t want = (x < 300 && y < 200) ? first[static_cast<size_t>(y) * w + x] : 0;
+            wrong += last[static_cast<size_t>(y) * w + x] != want;
+        }
+    EXPECT_EQ(wrong, 0);
+    ExpectShown(false);
+    // Drawing after the moves lands where it is shown.
+    Scribble(RECT{10, 10, 60, 50});
+    ASSERT_TRUE(platform::PresentWindowRect(m_Window, RECT{10, 10, 60, 50}));
+    ExpectShown(false);
+}
+
 // Rectangles presented together are copied each by itself: what changed between them and was
 // never presented is not shown yet.
 TEST_F(PresentTest, RectanglesPresentedTogetherAreCopiedApart)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -260,7 +261,7 @@ TEST_F(WindowTest, SendMessageFromAnotherThreadWaitsForTheOwner)
     HWND window = Make();
     g_answer = [](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT { return message == WM_USER ? static_cast<LRESULT>(wParam * 2) : 0; };
     LRESULT answer = 0;
-    bool sent = false;
+    std::atomic<bool> sent{false};  // read by this thread while the other one sends
     std::thread other([&] {
         answer = SendMessageA(window, WM_USER, 21, 0);
         sent = true;

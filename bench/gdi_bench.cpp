@@ -1,10 +1,12 @@
 // GDI's BitBlt between 800x600 DIB sections of every pair of depths (15, 16, 24, 32) on each path
 // (0 the scalar reference, 1 SSE2, 2 AVX2 where the processor has it), beside pixman's SRC between
-// the same formats and memcpy of the destination's bytes; and the present of the screen image to
+// the same formats, SDL_ConvertPixels and memcpy of the destination's bytes; and the present of the screen image to
 // the window at every depth, windowed and in full screen (the 800x600 picture scaled to the
 // desktop), through the immediate presenter as the game runs it: the whole image, and four small
 // rectangles at its corners.
-// Counters: MPix/s and ms_per_frame (ours), ratio_vs_pixman and ratio_vs_memcpy (ours / theirs).
+// Ours and the peers are timed alike (bench_compare.h). Counters: MPix/s and ms_per_frame (ours),
+// ratio_vs_pixman, ratio_vs_sdl and ratio_vs_memcpy (ours / theirs of a rate: above 1 ours is faster).
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -16,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_compare.h"
 #include "graphics/compose/screen/presenter.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/cpu.h"
@@ -39,53 +42,29 @@ void ForcePath(int path)
     if (path == 2) platform::ClearTestCpuFlags();
 }
 
-// Megapixels per second of fn, the best of several batches of about 20 ms.
-double Rate(const std::function<void()>& fn, double pixels)
-{
-    using Clock = std::chrono::steady_clock;
-    fn();
-    double best = 0;
-    for (int batch = 0; batch < 5; ++batch) {
-        int n = 0;
-        const auto start = Clock::now();
-        double elapsed = 0;
-        do {
-            fn();
-            ++n;
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (elapsed < 0.02);
-        best = std::max(best, n * pixels / elapsed / 1e6);
-    }
-    return best;
-}
+using bench::Rate;
 
-void Measure(benchmark::State& state, const std::function<void()>& ours, double pixman, double memcpyRate,
+void Measure(benchmark::State& state, const std::function<void()>& ours, std::initializer_list<bench::Peer> peers,
              double pixels = kPixels)
 {
-    using Clock = std::chrono::steady_clock;
-    long long n = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        ours();
-        ++n;
-    }
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double mine = n * pixels / elapsed / 1e6;
-    state.counters["MPix/s"] = mine;
-    state.counters["ms_per_frame"] = elapsed * 1e3 / static_cast<double>(n);
-    if (pixman > 0) state.counters["ratio_vs_pixman"] = mine / pixman;
-    if (memcpyRate > 0) state.counters["ratio_vs_memcpy"] = mine / memcpyRate;
+    bench::Report(state, pixels, ours, peers);
 }
 
-double MemcpyRate(int bytesPerPixel)
-{
-    const size_t bytes = static_cast<size_t>(kW) * kH * bytesPerPixel;
-    static std::vector<BYTE> a(static_cast<size_t>(kW) * kH * 4), b(static_cast<size_t>(kW) * kH * 4);
-    return Rate([&] { std::memcpy(a.data(), b.data(), bytes); benchmark::ClobberMemory(); }, kPixels);
-}
+double MemcpyRate(int bytesPerPixel) { return bench::MemcpyRate(static_cast<size_t>(kW) * kH * bytesPerPixel, kPixels); }
 
 int StoredBytes(int bpp) { return bpp == 15 ? 2 : bpp / 8; }
 int Pitch(int bpp) { return (kW * StoredBytes(bpp) + 3) & ~3; }
+
+// SDL's names of the same layouts (24-bit pictures keep blue first in memory).
+Uint32 SdlFormat(int bpp)
+{
+    switch (bpp) {
+    case 15: return SDL_PIXELFORMAT_RGB555;
+    case 16: return SDL_PIXELFORMAT_RGB565;
+    case 24: return SDL_PIXELFORMAT_BGR24;
+    default: return SDL_PIXELFORMAT_RGB888;
+    }
+}
 
 pixman_format_code_t PixmanFormat(int bpp)
 {
@@ -151,10 +130,15 @@ void BM_BitBlt(benchmark::State& state)
     const double pixman =
         Rate([&] { pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, kW, kH); }, kPixels);
     pixman_image_unref(s), pixman_image_unref(d);
+    const double sdl = Rate(
+        [&] {
+            SDL_ConvertPixels(kW, kH, SdlFormat(from), source.bits, Pitch(from), SdlFormat(to), dest.bits, Pitch(to));
+        },
+        kPixels);
     ForcePath(path);
     int failures = 0;
-    Measure(state, [&] { failures += !BitBlt(dest.dc, 0, 0, kW, kH, source.dc, 0, 0, SRCCOPY); }, pixman,
-            MemcpyRate(StoredBytes(to)));
+    Measure(state, [&] { failures += !BitBlt(dest.dc, 0, 0, kW, kH, source.dc, 0, 0, SRCCOPY); },
+            {{"pixman", pixman}, {"sdl", sdl}, {"memcpy", MemcpyRate(StoredBytes(to))}});
     platform::ClearTestCpuFlags();
     if (failures != 0) state.SkipWithError("BitBlt failed");
 }
@@ -237,7 +221,10 @@ void Present(benchmark::State& state, bool corners)
                 }
                 failures += presenter.Present() != 1;
             },
-            corners ? 0 : pixman, corners ? 0 : MemcpyRate(4), corners ? 4.0 * kCorner * kCorner : kPixels);
+            // A picture scaled to the desktop is no 1:1 copy: pixman's and memcpy's rates compare with
+            // the whole unscaled picture only.
+            {{"pixman", corners || full ? 0 : pixman}, {"memcpy", corners || full ? 0 : MemcpyRate(4)}},
+            corners ? 4.0 * kCorner * kCorner : kPixels);
         if (failures != 0) state.SkipWithError("Present failed");
     }
     CAppManager::RemoveApp(&app);

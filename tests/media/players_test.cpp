@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "media/wave_sound_ds.h"
 #include "media/wave_sound_player.h"
@@ -293,6 +295,39 @@ TEST_F(Players, A8BitStreamIsSilentAfterItsData)
     EXPECT_EQ(full, 0u) << "zero bytes are full negative scale in 8-bit PCM";
     EXPECT_NEAR(static_cast<double>(LoudFrames(mix)), 92610, 4);
     EXPECT_NEAR(static_cast<double>(silent), 4 * 44100 - 92610, 4) << "everything else is silence";
+}
+
+// Close, Stop and Pause wait for the stream's thread with the stream's lock released, so that the
+// thread can finish its step. A Play from another thread (a fade's timer, say) must not start a new
+// thread in that moment: Close would then take the buffer from under it.
+TEST_F(Players, PlayFromAnotherThreadNeverSlipsIntoCloseStopOrPause)
+{
+    const std::string file = WriteWave("race.wav", WaveSpec{}, 44100 * 3, Constant(3000));
+    CWaveSoundDSStream stream(DeviceObject());
+    std::atomic<bool> done{false};
+    std::atomic<int> plays{0};
+    std::thread other([&] {
+        while (!done) {
+            if (stream.Play(true, 0)) ++plays;
+            std::this_thread::yield();  // lets the test's own calls take the lock now and then
+        }
+    });
+    for (int round = 0; round < 60; ++round) {
+        ASSERT_TRUE(stream.Load(file)) << round;
+        // Each step finds a thread running, started by the other thread's Play.
+        for (int step = 0; step < 3; ++step) {
+            const int before = plays;
+            ASSERT_TRUE(testing_support::WaitUntil([&] { return plays > before; })) << round;
+            if (step == 0) stream.Stop();
+            if (step == 1) stream.Pause();
+            if (step == 2) stream.Close();
+        }
+        EXPECT_EQ(stream.GetBuffer(), nullptr) << round;
+        EXPECT_FALSE(stream.IsPlaying()) << round;
+        EXPECT_EQ(platform::test::GetDirectSoundBufferCount(Device()), 0u) << round;
+    }
+    done = true;
+    other.join();
 }
 
 }  // namespace

@@ -193,19 +193,31 @@ TEST_F(Players, AStreamThatEndedByItselfPlaysAgainAtOnce)
 
 TEST_F(Players, ALoopingStreamGoesOnAcrossTheEndWithoutAGap)
 {
-    CWaveSoundDSStream stream(DeviceObject());
-    // 2.2 s of a 100 Hz sine: 220 whole periods, so the loop is seamless.
-    ASSERT_TRUE(stream.Load(WriteWave("loop.wav", WaveSpec{}, 97020, Sine(100, 44100, 20000))));
-    ASSERT_TRUE(stream.Play(true, 0));
-    WaitStarted(stream);
-    const auto mix = RenderPaced(6 * 44100, [&] { return stream.IsPlaying(); });
-    const double maxStep = 20000 * 2 * M_PI * 100 / 44100 + 2;
-    // The write cursor leads the play cursor a little at the start; from there on the sine is whole.
-    std::size_t first = 0;
-    while (first < 4410 && mix[2 * first] == 0 && mix[2 * first + 2] == 0) ++first;
-    for (std::size_t i = first + 1; i < 6 * 44100; ++i) ASSERT_LE(std::abs(mix[2 * i] - mix[2 * i - 2]), maxStep) << i;
-    EXPECT_TRUE(stream.IsPlaying());
-    EXPECT_TRUE(stream.IsLoop());
+    struct Case {
+        std::size_t frames;  // of a 100 Hz sine at 44100 Hz, whole periods, so the loop is seamless
+        const char* what;
+    };
+    // 2.0 s is exactly the first fill: the next read starts at the very end of the data.
+    for (const Case& c : {Case{97020, "2.2 s"}, Case{88200, "2.0 s"}}) {
+        CWaveSoundDSStream stream(DeviceObject());
+        ASSERT_TRUE(stream.Load(WriteWave("loop.wav", WaveSpec{}, c.frames, Sine(100, 44100, 20000))));
+        ASSERT_TRUE(stream.Play(true, 0));
+        WaitStarted(stream);
+        const auto mix = RenderPaced(6 * 44100, [&] { return stream.IsPlaying(); });
+        const double maxStep = 20000 * 2 * M_PI * 100 / 44100 + 2;
+        // The write cursor leads the play cursor a little at the start; from there on the sine is whole.
+        std::size_t first = 0;
+        while (first < 4410 && mix[2 * first] == 0 && mix[2 * first + 2] == 0) ++first;
+        std::size_t quiet = 0, longestQuiet = 0;
+        for (std::size_t i = first + 1; i < 6 * 44100; ++i) {
+            ASSERT_LE(std::abs(mix[2 * i] - mix[2 * i - 2]), maxStep) << c.what << " at " << i;
+            quiet = std::abs(mix[2 * i]) < 300 ? quiet + 1 : 0;
+            longestQuiet = std::max(longestQuiet, quiet);
+        }
+        EXPECT_LT(longestQuiet, 10u) << c.what << ": silence at the seam";
+        EXPECT_TRUE(stream.IsPlaying());
+        EXPECT_TRUE(stream.IsLoop());
+    }
 }
 
 TEST_F(Players, PauseThenReplayContinuesFromThePausePosition)

@@ -294,7 +294,8 @@ bool CWaveSourceOgg::Open(const std::string& file)
     m_Format.nAvgBytesPerSec = static_cast<WORD>(info->channels * 2) * static_cast<DWORD>(info->rate);
     m_Format.cbSize = 0;
     // The sound is the links in the first one's format; a later link in another would be heard at
-    // the wrong speed, so the sound ends before it.
+    // the wrong speed, so the sound ends before it. (Whether a link can be decoded is found only
+    // when it is reached: a decoder set up and refused spoils the link's headers for another try.)
     const int links = static_cast<int>(ov_streams(&m_Stream->file));
     m_Links = 0;
     m_Seconds = 0.0;
@@ -397,6 +398,7 @@ DWORD CWaveSourceOgg::Read(void* buffer, DWORD bytes, bool loop, bool* ended)
                     result = 0;
                 } else if (result < 0) {
                     // A link that cannot be decoded (a bad link) ends the sound.
+                    LogDiagnostic("CWaveSourceOgg::Read() %s cannot be decoded on (%ld); the sound ends there", m_Name.c_str(), result);
                     m_AtLinkEnd = true;
                     m_Broken = true;
                     result = 0;

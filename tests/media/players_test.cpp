@@ -342,4 +342,46 @@ TEST_F(Players, PlayFromAnotherThreadNeverSlipsIntoCloseStopOrPause)
     other.join();
 }
 
+// A chained Ogg file: the stream plays the links in the first one's format and ends (or, looping,
+// starts over) at a link in another format or one that cannot be decoded, on its own thread.
+TEST_F(Players, AStreamOfAChainEndsOrLoopsAtALinkItCannotPlay)
+{
+    const auto first = ReadFile(WriteOgg("first.ogg", 44100, 1, 2 * 44100 + 22050, Constant(8000), 41));
+    const auto other = ReadFile(WriteOgg("mono22.ogg", 22050, 2, 22050, Constant(8000), 42));
+    std::vector<std::uint8_t> broken;
+    for (const auto& damaged : DamagedSetups(ReadFile(WriteOgg("second.ogg", 44100, 1, 44100, Constant(8000), 43)))) {
+        auto chain = first;
+        chain.insert(chain.end(), damaged.begin(), damaged.end());
+        CWaveSourceOgg source;
+        if (source.Open(WriteFile("probe.ogg", chain))) {
+            std::vector<std::uint8_t> all(6 * 88200);
+            bool ended = false;
+            if (source.Read(all.data(), static_cast<DWORD>(all.size()), false, &ended) == 2 * 88200 + 44100) {
+                broken = chain;
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(broken.empty()) << "no damage broke the second link";
+    auto foreign = first;
+    foreign.insert(foreign.end(), other.begin(), other.end());
+    for (const auto& [name, bytes] : {std::pair{"foreign.ogg", foreign}, std::pair{"broken.ogg", broken}}) {
+        for (bool loop : {false, true}) {
+            CWaveSoundDS sound(DeviceObject());
+            ASSERT_TRUE(sound.Load(WriteFile(name, bytes))) << name;
+            auto* stream = dynamic_cast<CWaveSoundDSStream*>(sound.GetPlayer());
+            ASSERT_NE(stream, nullptr) << name;
+            // A link in another format is known when the file opens, a broken one only when it is reached.
+            EXPECT_EQ(sound.GetLength(), name == std::string("foreign.ogg") ? 2500 : 3500) << name;
+            ASSERT_TRUE(sound.Play(loop, 0));
+            WaitStarted(*stream);
+            const auto mix = RenderPaced(6 * 44100, [&] { return sound.IsPlaying(); });
+            // Vorbis rings a little at the start and the end of a constant.
+            const double loud = static_cast<double>(LoudFrames(mix, 4000));
+            EXPECT_NEAR(loud, loop ? 6 * 44100 : 2.5 * 44100, 44100 * 0.05) << name << (loop ? " looping" : " once");
+            EXPECT_EQ(sound.IsPlaying(), loop) << name;
+        }
+    }
+}
+
 }  // namespace

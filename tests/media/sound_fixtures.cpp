@@ -115,4 +115,21 @@ void FixOggChecksum(std::vector<std::uint8_t>& bytes, const OggPageSpan& span)
     ogg_page_checksum_set(&page);
 }
 
+std::vector<std::vector<std::uint8_t>> DamagedSetups(const std::vector<std::uint8_t>& bytes)
+{
+    const auto pages = OggPages(bytes);
+    EXPECT_GE(pages.size(), 3u);
+    std::vector<std::vector<std::uint8_t>> out;
+    if (pages.size() < 3) return out;
+    const OggPageSpan& setup = pages[1];  // the comment and setup headers follow the first page
+    const std::size_t body = setup.length - setup.headerLength;
+    for (int eighth = 1; eighth < 8; ++eighth) {
+        auto damaged = bytes;
+        damaged[setup.offset + setup.headerLength + body * eighth / 8] ^= 0x01;
+        FixOggChecksum(damaged, setup);
+        out.push_back(std::move(damaged));
+    }
+    return out;
+}
+
 }  // namespace sound_test

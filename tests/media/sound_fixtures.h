@@ -159,6 +159,9 @@ struct OggPageSpan {
 std::vector<OggPageSpan> OggPages(const std::vector<std::uint8_t>& bytes);
 // Makes the page's checksum right again after its bytes were changed.
 void FixOggChecksum(std::vector<std::uint8_t>& bytes, const OggPageSpan& page);
+// Copies of an Ogg file, each with one byte of its setup headers (codebooks) damaged at another
+// place, checksums right: vorbisfile takes some of them and cannot make a decoder of them.
+std::vector<std::vector<std::uint8_t>> DamagedSetups(const std::vector<std::uint8_t>& bytes);
 
 // The test thread's application as the sound code sees it: a window handle and a timer thread.
 class CSoundTestApp : public IApp {

@@ -434,25 +434,6 @@ TEST(WaveSourceOgg, AChainEndsAtALinkInAnotherFormat)
     }
 }
 
-// Setup headers with one byte damaged and a right checksum: vorbisfile cannot make a decoder of
-// them and must not be asked to decode again (it divides by a channel count of 0 if it is).
-std::vector<std::vector<std::uint8_t>> DamagedSetups(const std::vector<std::uint8_t>& bytes)
-{
-    const auto pages = OggPages(bytes);
-    EXPECT_GE(pages.size(), 3u);
-    std::vector<std::vector<std::uint8_t>> out;
-    if (pages.size() < 3) return out;
-    const OggPageSpan& setup = pages[1];  // the comment and setup headers follow the first page
-    const std::size_t body = setup.length - setup.headerLength;
-    for (int eighth = 1; eighth < 8; ++eighth) {
-        auto damaged = bytes;
-        damaged[setup.offset + setup.headerLength + body * eighth / 8] ^= 0x01;
-        FixOggChecksum(damaged, setup);
-        out.push_back(std::move(damaged));
-    }
-    return out;
-}
-
 TEST(WaveSourceOgg, DamagedCodebooksAreRefusedOrEndTheSoundWithoutACrash)
 {
     const auto bytes = ReadFile(WriteOgg("books.ogg", 44100, 1, 44100, Sine(440, 44100)));

@@ -2,6 +2,11 @@
 
 #include <vorbis/vorbisenc.h>
 
+// vorbisfile loses the list of serial numbers it was building when it refuses a damaged chain
+// (8 bytes for two links); the leak checker is not to count that against the tests.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 namespace sound_test {
 
 namespace {

@@ -100,8 +100,8 @@ TEST_F(ExternalFiles, WaveFilesMadeByFfmpegPlay)
     }
 }
 
-// Python's wave module writes the canonical header; the same samples with an 18-byte format
-// record and a LIST chunk first, as Python's own test files have them, play the same.
+// Python's wave module writes the canonical header; the same file written again by Python with a
+// LIST chunk of odd size first and an 18-byte format record plays the same.
 TEST_F(ExternalFiles, WaveFilesWrittenWithPythonPlay)
 {
     if (!Installed("python3")) GTEST_SKIP() << "python3 is not installed";

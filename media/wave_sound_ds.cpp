@@ -2,6 +2,16 @@
 
 #include "media/wave_sound_player.h"
 
+#include "platform/kernel/log.h"
+
+void LogRefusedFormat(const char* where, const std::string& file, const WAVEFORMATEX* format, DWORD bytes)
+{
+    LogDiagnostic("%s %s: no buffer of %u bytes for format tag %u, %u channels, %u Hz, %u bits, block %u, %u bytes per second",
+                  where, file.c_str(), static_cast<unsigned>(bytes), format->wFormatTag, format->nChannels,
+                  static_cast<unsigned>(format->nSamplesPerSec), format->wBitsPerSample, format->nBlockAlign,
+                  static_cast<unsigned>(format->nAvgBytesPerSec));
+}
+
 CWaveSoundDS::CWaveSoundDS(CDirectSound* device) : m_Device(device) { CWaveSoundDSManager::Add(this); }
 
 CWaveSoundDS::~CWaveSoundDS()
@@ -19,7 +29,10 @@ void CWaveSoundDS::_Detach()
 bool CWaveSoundDS::Load(const std::string& file)
 {
     Close();
-    if (m_Device == nullptr) return false;
+    if (m_Device == nullptr) {
+        LogDiagnostic("CWaveSoundDS::Load() %s: the sound device was released", file.c_str());
+        return false;
+    }
     CWaveSource source;
     if (!source.Open(file)) {
         Close();

@@ -13,6 +13,10 @@
 
 class CDirectSound;
 
+// Says, when the log is on, why no buffer of the format could be made for the file: the fields of
+// the format the device was asked for.
+void LogRefusedFormat(const char* where, const std::string& file, const WAVEFORMATEX* format, DWORD bytes);
+
 class IWaveSoundPlayer : public IRestorableSound {
 public:
     // Loads the sound from a source already open on the file.
@@ -66,6 +70,15 @@ private:
 // A sound streamed from its file through a three-second ring by a thread of its own, which keeps
 // about two seconds written ahead of the write cursor. Every public operation and the thread share
 // one lock.
+//
+// Locks, always taken in this order:
+//   1. m_ControlLock: held for the whole of every operation that starts or ends the thread or makes
+//      or drops the buffer (Load, Close, Play, Stop, Pause, Replay, Restore, and IsPlaying, which may
+//      restore). Never taken by the thread.
+//   2. m_Lock: the buffer, the source and the fields; taken by the thread for each of its steps.
+// Ending the thread releases every level of m_Lock while it waits, so that the thread can finish
+// the step it is waiting to lock for; m_ControlLock stays held, so no other caller can start a
+// thread or drop the buffer in that moment.
 class CWaveSoundDSStream : public IWaveSoundPlayer {
 public:
     explicit CWaveSoundDSStream(CDirectSound* device);
@@ -103,8 +116,8 @@ public:
 private:
     bool _Ready() const { return m_Device != nullptr && m_Buffer != nullptr; }
     bool _StartThread(const char* diagnostic);
-    // Waits for the thread with every level of the lock released, then takes them again, so that
-    // the thread can finish the step it is waiting to lock for.
+    // Waits for the thread with every level of m_Lock released, then takes them again, so that the
+    // thread can finish the step it is waiting to lock for. The caller holds m_ControlLock.
     void _StopThreadAndWait();
     int _FillBuffer(DWORD offset, DWORD bytes, DWORD& count);
     int _WriteBufferZero(DWORD offset, DWORD bytes);
@@ -131,6 +144,7 @@ private:
     DWORD m_Threshold = 0;
     DWORD m_FillTarget = 0;
     DWORD m_BytesPerSecond = 0;
+    CCriticalSection m_ControlLock;
     CCriticalSection m_Lock;
     std::atomic<unsigned> m_LongestHold{0};
 };

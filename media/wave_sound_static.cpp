@@ -2,6 +2,7 @@
 
 #include "media/direct_sound.h"
 #include "media/wave_sound_player.h"
+#include "platform/kernel/log.h"
 
 CWaveSoundDSStatic::CWaveSoundDSStatic(CDirectSound* device) : m_Device(device) {}
 
@@ -13,7 +14,10 @@ bool CWaveSoundDSStatic::_LoadSource(const std::string& file, IWaveSource* sourc
 {
     Close();
     const WAVEFORMATEX* format = source ? source->GetFormat() : nullptr;
-    if (format == nullptr || m_Device == nullptr) return false;
+    if (format == nullptr || m_Device == nullptr) {
+        if (format == nullptr) LogDiagnostic("CWaveSoundDSStatic::_LoadSource() %s has no format", file.c_str());
+        return false;
+    }
     const DWORD bytesPerSecond = format->nAvgBytesPerSec;
     DWORD size = 0;
     if (source->GetType() == 2) {
@@ -22,9 +26,14 @@ bool CWaveSoundDSStatic::_LoadSource(const std::string& file, IWaveSource* sourc
         size = bytes < 4294967295.0 ? static_cast<DWORD>(bytes) : 0xFFFFFFFFu;
     } else
         size = static_cast<DWORD>(static_cast<std::uint64_t>(source->GetLength()) * bytesPerSecond / 1000);
-    if (size == 0) return false;
+    if (size == 0) {
+        LogDiagnostic("CWaveSoundDSStatic::_LoadSource() %s has no sound: %d ms at %u bytes per second", file.c_str(),
+                      source->GetLength(), static_cast<unsigned>(bytesPerSecond));
+        return false;
+    }
     m_Buffer = std::make_unique<CDirectSoundSecondaryBuffer>(m_Device);
     if (!m_Buffer->Create(format, size)) {
+        LogRefusedFormat("CWaveSoundDSStatic::_LoadSource()", file, format, size);
         Close();
         return false;
     }

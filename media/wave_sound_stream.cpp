@@ -36,7 +36,10 @@ CWaveSoundDSStream::~CWaveSoundDSStream() { Close(); }
 
 bool CWaveSoundDSStream::Load(const std::string& file)
 {
+    CCriticalLock control(&m_ControlLock);
     Close();
+    // No thread runs from here on; the lock keeps the calls that read the fields out while they change.
+    CCriticalLock lock(&m_Lock);
     if (!m_Source.Open(file)) return false;
     const WAVEFORMATEX* format = m_Source.GetFormat();
     if (format == nullptr || m_Device == nullptr) return false;
@@ -46,10 +49,10 @@ bool CWaveSoundDSStream::Load(const std::string& file)
     m_FillTarget = 2 * m_RingBytes / 3;
     if (!m_Buffer) m_Buffer = std::make_unique<CDirectSoundSecondaryBuffer>(m_Device);
     if (!m_Buffer->Create(format, m_RingBytes)) {
+        LogRefusedFormat("CWaveSoundDSStream::Load()", file, format, m_RingBytes);
         m_Buffer.reset();
         return false;
     }
-    CCriticalLock lock(&m_Lock);
     m_FileName = file;
     m_Length = m_Source.GetLength();
     _ClearPlayback(false);
@@ -65,6 +68,7 @@ bool CWaveSoundDSStream::_LoadSource(const std::string& file, IWaveSource* sourc
 
 void CWaveSoundDSStream::Close()
 {
+    CCriticalLock control(&m_ControlLock);
     if (IsPlaying()) Stop();
     {
         CCriticalLock lock(&m_Lock);
@@ -107,6 +111,7 @@ bool CWaveSoundDSStream::_StartThread(const char* diagnostic)
 
 bool CWaveSoundDSStream::Play(bool loop, int from)
 {
+    CCriticalLock control(&m_ControlLock);
     if (!_Ready()) return false;
     if (IsPlaying()) Stop();
     CCriticalLock lock(&m_Lock);
@@ -125,6 +130,7 @@ bool CWaveSoundDSStream::Play(bool loop, int from)
 
 bool CWaveSoundDSStream::Stop()
 {
+    CCriticalLock control(&m_ControlLock);
     CCriticalLock lock(&m_Lock);
     const bool stopped = _Ready() && m_Buffer->Stop();
     _StopThreadAndWait();
@@ -136,6 +142,7 @@ bool CWaveSoundDSStream::Stop()
 
 bool CWaveSoundDSStream::Pause()
 {
+    CCriticalLock control(&m_ControlLock);
     CCriticalLock lock(&m_Lock);
     const bool stopped = _Ready() && m_Buffer->Stop();
     _StopThreadAndWait();
@@ -151,6 +158,7 @@ bool CWaveSoundDSStream::Pause()
 
 bool CWaveSoundDSStream::Replay()
 {
+    CCriticalLock control(&m_ControlLock);
     if (!_Ready()) return false;
     if (IsPlaying()) Stop();
     CCriticalLock lock(&m_Lock);
@@ -226,6 +234,7 @@ DWORD CWaveSoundDSStream::GetFrequency()
 
 bool CWaveSoundDSStream::IsPlaying()
 {
+    CCriticalLock control(&m_ControlLock);  // it may restore the buffer, which ends the thread
     CCriticalLock lock(&m_Lock);
     if (!_Ready()) return false;
     DWORD status = 0;
@@ -237,7 +246,11 @@ bool CWaveSoundDSStream::IsPlaying()
     return (read == 1 && (status & kPlayingBits) != 0) || m_StartPending;
 }
 
-int CWaveSoundDSStream::GetLength() { return _Ready() ? m_Length : 0; }
+int CWaveSoundDSStream::GetLength()
+{
+    CCriticalLock lock(&m_Lock);
+    return _Ready() ? m_Length : 0;
+}
 
 std::string CWaveSoundDSStream::GetFileName()
 {
@@ -247,6 +260,7 @@ std::string CWaveSoundDSStream::GetFileName()
 
 bool CWaveSoundDSStream::Restore()
 {
+    CCriticalLock control(&m_ControlLock);
     CCriticalLock lock(&m_Lock);
     const WAVEFORMATEX* format = m_Source.GetFormat();
     if (!_Ready() || format == nullptr) return false;

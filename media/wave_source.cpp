@@ -2,10 +2,12 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "files/file.h"
+#include "platform/kernel/log.h"
 #include "runtime/path.h"
 #include "runtime/text.h"
 
@@ -73,20 +75,62 @@ bool CWaveSourceRiff::Open(const std::string& file)
 {
     Close();
     m_File = std::make_unique<CFile>();
-    char magic[4] = {};
-    if (!m_File->Load(file) || m_File->Read(magic, 1, 4) != 4 || std::memcmp(magic, "RIFF", 4) != 0) {
+    if (!m_File->Load(file)) {
+        LogDiagnostic("CWaveSourceRiff::Open() %s cannot be read", file.c_str());
         Close();
         return false;
     }
+    char magic[4] = {};
+    if (m_File->Read(magic, 1, 4) != 4 || std::memcmp(magic, "RIFF", 4) != 0) {
+        LogDiagnostic("CWaveSourceRiff::Open() %s has no \"RIFF\" at its start", file.c_str());
+        Close();
+        return false;
+    }
+    if (_WalkChunks()) return true;
     WAVEFORMATEX format{};
     if (!m_File->Seek(20, 0) || m_File->Read(&format, 1, 16) != 16) {
+        LogDiagnostic("CWaveSourceRiff::Open() %s: %u bytes hold no format", file.c_str(), static_cast<unsigned>(m_File->GetSize()));
         Close();
         return false;
     }
     format.cbSize = 0;
     m_Format = format;
-    _FindDataChunk();  // without data the source closes itself: length 0, no format
+    // Without data the source closes itself: length 0, no format.
+    if (!_FindDataChunk()) LogDiagnostic("CWaveSourceRiff::Open() %s has no \"data\" chunk", file.c_str());
     return true;
+}
+
+bool CWaveSourceRiff::_WalkChunks()
+{
+    const std::uint64_t size = m_File->GetSize();
+    char form[4] = {};
+    if (!m_File->Seek(8, 0) || m_File->Read(form, 1, 4) != 4 || std::memcmp(form, "WAVE", 4) != 0) return false;
+    WAVEFORMATEX format{};
+    bool haveFormat = false;
+    std::uint64_t at = 12;
+    while (at + 8 <= size) {
+        char header[8];
+        if (!m_File->Seek(static_cast<LONG>(at), 0) || m_File->Read(header, 1, 8) != 8) return false;
+        DWORD chunkSize = 0;
+        std::memcpy(&chunkSize, header + 4, 4);
+        const std::uint64_t body = at + 8;
+        if (std::memcmp(header, "fmt ", 4) == 0 && !haveFormat) {
+            // 16 bytes of PCM format; an 18-byte record adds an extra size, others more: only the
+            // first 16 are the format record.
+            if (chunkSize < 16 || m_File->Read(&format, 1, 16) != 16) return false;
+            format.cbSize = 0;
+            haveFormat = true;
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (!haveFormat) return false;
+            m_Format = format;
+            m_DataStart = static_cast<DWORD>(body);
+            // A truncated file promises more data than it holds: only what is there is played.
+            m_DataSize = static_cast<DWORD>(std::min<std::uint64_t>(chunkSize, size - body));
+            return m_File->Seek(static_cast<LONG>(m_DataStart), 0);
+        }
+        at = body + chunkSize + (chunkSize & 1);  // chunks of odd size are followed by a pad byte
+    }
+    return false;
 }
 
 bool CWaveSourceRiff::_FindDataChunk()
@@ -156,7 +200,9 @@ DWORD CWaveSourceRiff::Read(void* buffer, DWORD bytes, bool loop, bool* ended)
     if (buffer != nullptr && bytes > 0 && m_File && m_DataSize > 0) {
         auto* out = static_cast<std::uint8_t*>(buffer);
         const DWORD end = m_DataStart + m_DataSize;
-        bool emptyPass = true;  // nothing read since the last wrap: a loop must not spin on no data
+        // Nothing read since the last wrap: a loop must not spin on data it cannot read. A read that
+        // starts at the end (the last one ended exactly there) wraps before it counts.
+        bool emptyPass = false;
         while (bytes > 0) {
             DWORD position = m_File->Tell();
             if (position < m_DataStart || position > end) {
@@ -219,22 +265,27 @@ bool CWaveSourceOgg::Open(const std::string& file)
     Close();
     m_File = std::make_unique<CFile>();
     if (!m_File->Load(file)) {
+        LogDiagnostic("CWaveSourceOgg::Open() %s cannot be read", file.c_str());
         m_File.reset();
         return false;
     }
     auto stream = std::make_unique<Stream>();
     const ov_callbacks callbacks{&OggRead, &OggSeek, &OggClose, &OggTell};
-    if (ov_open_callbacks(m_File.get(), &stream->file, nullptr, 0, callbacks) != 0) {
+    if (const int result = ov_open_callbacks(m_File.get(), &stream->file, nullptr, 0, callbacks); result != 0) {
+        LogDiagnostic("CWaveSourceOgg::Open() %s is no Ogg Vorbis stream (%d)", file.c_str(), result);
         m_File.reset();
         return false;
     }
-    const vorbis_info* info = ov_info(&stream->file, -1);
+    const vorbis_info* info = ov_info(&stream->file, 0);
     if (!ov_seekable(&stream->file) || info == nullptr || info->channels <= 0 || info->rate <= 0) {
+        LogDiagnostic("CWaveSourceOgg::Open() %s: %s", file.c_str(),
+                      !ov_seekable(&stream->file) ? "the stream cannot be seeked" : "the first link has no channels or rate");
         ov_clear(&stream->file);
         m_File.reset();
         return false;
     }
     m_Stream = std::move(stream);
+    m_Name = file;
     m_Format.wFormatTag = WAVE_FORMAT_PCM;
     m_Format.nChannels = static_cast<WORD>(info->channels);
     m_Format.nSamplesPerSec = static_cast<DWORD>(info->rate);
@@ -242,8 +293,35 @@ bool CWaveSourceOgg::Open(const std::string& file)
     m_Format.nBlockAlign = static_cast<WORD>(info->channels * 2);
     m_Format.nAvgBytesPerSec = static_cast<WORD>(info->channels * 2) * static_cast<DWORD>(info->rate);
     m_Format.cbSize = 0;
-    SetPosition(0);
+    // The sound is the links in the first one's format; a later link in another would be heard at
+    // the wrong speed, so the sound ends before it. (Whether a link can be decoded is found only
+    // when it is reached: a decoder set up and refused spoils the link's headers for another try.)
+    const int links = static_cast<int>(ov_streams(&m_Stream->file));
+    m_Links = 0;
+    m_Seconds = 0.0;
+    while (m_Links < links && _SameFormat(m_Links)) {
+        const double seconds = ov_time_total(&m_Stream->file, m_Links);
+        if (seconds > 0) m_Seconds += seconds;
+        ++m_Links;
+    }
+    if (m_Links < links)
+        LogDiagnostic("CWaveSourceOgg::Open() %s: link %d of %d has another rate or channel count; the sound ends before it",
+                      file.c_str(), m_Links + 1, links);
+    // A first link whose decoder cannot be set up (its codebooks are damaged) has nothing to play.
+    SetPosition(0);  // refused without harm for a stream of no length
+    if (m_Broken) {
+        LogDiagnostic("CWaveSourceOgg::Open() %s: the first link cannot be decoded", file.c_str());
+        Close();
+        return false;
+    }
     return true;
+}
+
+bool CWaveSourceOgg::_SameFormat(int link)
+{
+    const vorbis_info* info = ov_info(&m_Stream->file, link);
+    return info != nullptr && info->channels == m_Format.nChannels && info->rate > 0 &&
+           static_cast<DWORD>(info->rate) == m_Format.nSamplesPerSec;
 }
 
 void CWaveSourceOgg::Close()
@@ -253,20 +331,20 @@ void CWaveSourceOgg::Close()
     if (m_File) m_File->Close();
     m_File.reset();
     m_Format = WAVEFORMATEX{};
+    m_Links = 0;
+    m_Seconds = 0.0;
+    m_Name.clear();
+    m_AtLinkEnd = false;
+    m_Broken = false;
 }
 
 int CWaveSourceOgg::GetLength()
 {
     if (!m_Stream) return 0;
-    return SecondsToMilliseconds(ov_time_total(&m_Stream->file, -1));
+    return SecondsToMilliseconds(m_Seconds);
 }
 
-double CWaveSourceOgg::GetLengthSeconds()
-{
-    if (!m_Stream) return 0.0;
-    const double total = ov_time_total(&m_Stream->file, -1);
-    return total > 0 ? total : 0.0;
-}
+double CWaveSourceOgg::GetLengthSeconds() { return m_Stream ? m_Seconds : 0.0; }
 
 const WAVEFORMATEX* CWaveSourceOgg::GetFormat() { return m_Stream ? &m_Format : nullptr; }
 
@@ -279,9 +357,23 @@ int CWaveSourceOgg::GetPosition()
 bool CWaveSourceOgg::SetPosition(int milliseconds)
 {
     if (!m_Stream) return false;
+    if (m_Broken) {
+        // Opened again, the stream is decoded from a state vorbisfile made itself.
+        const std::string name = m_Name;
+        if (!Open(name)) return false;
+    }
     // Whole seconds only, as the players expect of this source.
     const int seconds = milliseconds > 0 ? milliseconds / 1000 : 0;
-    return ov_time_seek(&m_Stream->file, seconds) == 0;
+    const int result = ov_time_seek(&m_Stream->file, seconds);
+    // A time outside the stream is refused before anything moves; any other failure leaves the
+    // decoder at a link it must not be asked to decode.
+    if (result == 0) {
+        m_AtLinkEnd = false;
+    } else if (result != OV_EINVAL) {
+        m_AtLinkEnd = true;
+        m_Broken = true;
+    }
+    return result == 0;
 }
 
 DWORD CWaveSourceOgg::Read(void* buffer, DWORD bytes, bool loop, bool* ended)
@@ -293,27 +385,43 @@ DWORD CWaveSourceOgg::Read(void* buffer, DWORD bytes, bool loop, bool* ended)
         bool rewound = false;  // nothing decoded since seeking back to the start
         int holes = 0;
         while (placed < bytes) {
-            int bitstream = 0;
-            const DWORD rest = bytes - placed;
-            const int want = rest > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(rest);
-            const long result = ov_read(&m_Stream->file, out + placed, want, 0, 2, 1, &bitstream);
+            long result = 0;
+            if (!m_AtLinkEnd) {
+                int link = 0;
+                const DWORD rest = bytes - placed;
+                const int want = rest > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(rest);
+                result = ov_read(&m_Stream->file, out + placed, want, 0, 2, 1, &link);
+                if (result == OV_HOLE) {
+                    // A hole (a page lost or damaged) is skipped; a stream that gives nothing else
+                    // is at its end.
+                    if (++holes <= 64) continue;
+                    result = 0;
+                } else if (result < 0) {
+                    // A link that cannot be decoded (a bad link) ends the sound.
+                    LogDiagnostic("CWaveSourceOgg::Read() %s cannot be decoded on (%ld); the sound ends there", m_Name.c_str(), result);
+                    m_AtLinkEnd = true;
+                    m_Broken = true;
+                    result = 0;
+                } else if (result > 0 && link >= m_Links) {
+                    // So does a link in another format; what was decoded of it is not the sound's.
+                    m_AtLinkEnd = true;
+                    result = 0;
+                }
+            }
             if (result > 0) {
                 placed += static_cast<DWORD>(result);
                 rewound = false;
                 holes = 0;
-            } else if (result == 0) {
-                // A looping read that finds nothing right after going back to the start would
-                // spin for ever: the stream has nothing to give.
-                if (!loop || rewound || !SetPosition(0)) {
-                    endedHere = true;
-                    break;
-                }
-                rewound = true;
-            } else if (++holes > 64) {
-                // Holes are skipped; a stream that gives nothing else is at its end.
+                continue;
+            }
+            // The end of the sound. A looping read that finds nothing right after going back to
+            // the start would spin for ever: the stream has nothing to give.
+            if (!loop || rewound || !SetPosition(0)) {
                 endedHere = true;
                 break;
             }
+            rewound = true;
+            holes = 0;
         }
     }
     if (ended) *ended = endedHere;

@@ -44,8 +44,9 @@ private:
     std::unique_ptr<IWaveSource> m_Impl;
 };
 
-// RIFF wave files: the format at offset 20, the data chunk found by scanning 4-byte words from
-// offset 36 on.
+// RIFF wave files: the "fmt " and "data" chunks are found by walking the chunks by their sizes;
+// when that finds no complete pair, the format is taken from offset 20 and the data chunk found by
+// scanning 4-byte words from offset 36 on, as files that played before that walk existed expect.
 class CWaveSourceRiff : public IWaveSource {
 public:
     CWaveSourceRiff();
@@ -61,6 +62,9 @@ public:
     int GetType() override { return 1; }
 
 private:
+    // Walks the chunks after the RIFF header; true when it found a "fmt " of at least 16 bytes and
+    // a "data" chunk, which are then the source's format and data.
+    bool _WalkChunks();
     bool _FindDataChunk();
 
     std::unique_ptr<CFile> m_File;
@@ -69,7 +73,9 @@ private:
     DWORD m_DataStart = 0;
 };
 
-// Ogg Vorbis files decoded with vorbisfile over the file layer.
+// Ogg Vorbis files decoded with vorbisfile over the file layer. The sound is the first links of
+// the stream that share the first link's format: it ends at a link that cannot be decoded or has
+// another rate or channel count.
 class CWaveSourceOgg : public IWaveSource {
 public:
     CWaveSourceOgg();
@@ -86,7 +92,17 @@ public:
 
 private:
     struct Stream;
+    bool _SameFormat(int link);
+
     std::unique_ptr<CFile> m_File;
     std::unique_ptr<Stream> m_Stream;  // the vorbisfile state while open
     WAVEFORMATEX m_Format{};
+    int m_Links = 0;          // links that belong to the sound
+    double m_Seconds = 0.0;   // their length
+    std::string m_Name;
+    // The sound ended at a link of its own: nothing more is decoded until a seek succeeds.
+    bool m_AtLinkEnd = false;
+    // vorbisfile failed to decode or seek: it must not be asked to decode again, even after a
+    // seek, so the next seek opens the stream anew.
+    bool m_Broken = false;
 };

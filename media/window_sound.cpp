@@ -2,6 +2,7 @@
 
 #include "media/direct_sound.h"
 #include "media/wave_sound_ds.h"
+#include "platform/kernel/log.h"
 #include "runtime/app_manager.h"
 
 // ---- CWindowSound ----
@@ -14,7 +15,10 @@ bool CWindowSound::Load(const std::string& file)
 {
     Close();
     CDirectSound* device = CDirectSoundManager::Find(m_hWnd);
-    if (device == nullptr) return false;
+    if (device == nullptr) {
+        LogDiagnostic("CWindowSound::Load() %s: the window has no sound device", file.c_str());
+        return false;
+    }
     m_Sound = std::make_unique<CWaveSoundDS>(device);
     if (m_Sound->Load(file)) return true;
     Close();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "media/wave_sound_ds.h"
 #include "media/wave_sound_player.h"
@@ -191,19 +193,31 @@ TEST_F(Players, AStreamThatEndedByItselfPlaysAgainAtOnce)
 
 TEST_F(Players, ALoopingStreamGoesOnAcrossTheEndWithoutAGap)
 {
-    CWaveSoundDSStream stream(DeviceObject());
-    // 2.2 s of a 100 Hz sine: 220 whole periods, so the loop is seamless.
-    ASSERT_TRUE(stream.Load(WriteWave("loop.wav", WaveSpec{}, 97020, Sine(100, 44100, 20000))));
-    ASSERT_TRUE(stream.Play(true, 0));
-    WaitStarted(stream);
-    const auto mix = RenderPaced(6 * 44100, [&] { return stream.IsPlaying(); });
-    const double maxStep = 20000 * 2 * M_PI * 100 / 44100 + 2;
-    // The write cursor leads the play cursor a little at the start; from there on the sine is whole.
-    std::size_t first = 0;
-    while (first < 4410 && mix[2 * first] == 0 && mix[2 * first + 2] == 0) ++first;
-    for (std::size_t i = first + 1; i < 6 * 44100; ++i) ASSERT_LE(std::abs(mix[2 * i] - mix[2 * i - 2]), maxStep) << i;
-    EXPECT_TRUE(stream.IsPlaying());
-    EXPECT_TRUE(stream.IsLoop());
+    struct Case {
+        std::size_t frames;  // of a 100 Hz sine at 44100 Hz, whole periods, so the loop is seamless
+        const char* what;
+    };
+    // 2.0 s is exactly the first fill: the next read starts at the very end of the data.
+    for (const Case& c : {Case{97020, "2.2 s"}, Case{88200, "2.0 s"}}) {
+        CWaveSoundDSStream stream(DeviceObject());
+        ASSERT_TRUE(stream.Load(WriteWave("loop.wav", WaveSpec{}, c.frames, Sine(100, 44100, 20000))));
+        ASSERT_TRUE(stream.Play(true, 0));
+        WaitStarted(stream);
+        const auto mix = RenderPaced(6 * 44100, [&] { return stream.IsPlaying(); });
+        const double maxStep = 20000 * 2 * M_PI * 100 / 44100 + 2;
+        // The write cursor leads the play cursor a little at the start; from there on the sine is whole.
+        std::size_t first = 0;
+        while (first < 4410 && mix[2 * first] == 0 && mix[2 * first + 2] == 0) ++first;
+        std::size_t quiet = 0, longestQuiet = 0;
+        for (std::size_t i = first + 1; i < 6 * 44100; ++i) {
+            ASSERT_LE(std::abs(mix[2 * i] - mix[2 * i - 2]), maxStep) << c.what << " at " << i;
+            quiet = std::abs(mix[2 * i]) < 300 ? quiet + 1 : 0;
+            longestQuiet = std::max(longestQuiet, quiet);
+        }
+        EXPECT_LT(longestQuiet, 10u) << c.what << ": silence at the seam";
+        EXPECT_TRUE(stream.IsPlaying());
+        EXPECT_TRUE(stream.IsLoop());
+    }
 }
 
 TEST_F(Players, PauseThenReplayContinuesFromThePausePosition)
@@ -293,6 +307,81 @@ TEST_F(Players, A8BitStreamIsSilentAfterItsData)
     EXPECT_EQ(full, 0u) << "zero bytes are full negative scale in 8-bit PCM";
     EXPECT_NEAR(static_cast<double>(LoudFrames(mix)), 92610, 4);
     EXPECT_NEAR(static_cast<double>(silent), 4 * 44100 - 92610, 4) << "everything else is silence";
+}
+
+// Close, Stop and Pause wait for the stream's thread with the stream's lock released, so that the
+// thread can finish its step. A Play from another thread (a fade's timer, say) must not start a new
+// thread in that moment: Close would then take the buffer from under it.
+TEST_F(Players, PlayFromAnotherThreadNeverSlipsIntoCloseStopOrPause)
+{
+    const std::string file = WriteWave("race.wav", WaveSpec{}, 44100 * 3, Constant(3000));
+    CWaveSoundDSStream stream(DeviceObject());
+    std::atomic<bool> done{false};
+    std::atomic<int> plays{0};
+    std::thread other([&] {
+        while (!done) {
+            if (stream.Play(true, 0)) ++plays;
+            std::this_thread::yield();  // lets the test's own calls take the lock now and then
+        }
+    });
+    for (int round = 0; round < 60; ++round) {
+        ASSERT_TRUE(stream.Load(file)) << round;
+        // Each step finds a thread running, started by the other thread's Play.
+        for (int step = 0; step < 3; ++step) {
+            const int before = plays;
+            ASSERT_TRUE(testing_support::WaitUntil([&] { return plays > before; })) << round;
+            if (step == 0) stream.Stop();
+            if (step == 1) stream.Pause();
+            if (step == 2) stream.Close();
+        }
+        EXPECT_EQ(stream.GetBuffer(), nullptr) << round;
+        EXPECT_FALSE(stream.IsPlaying()) << round;
+        EXPECT_EQ(platform::test::GetDirectSoundBufferCount(Device()), 0u) << round;
+    }
+    done = true;
+    other.join();
+}
+
+// A chained Ogg file: the stream plays the links in the first one's format and ends (or, looping,
+// starts over) at a link in another format or one that cannot be decoded, on its own thread.
+TEST_F(Players, AStreamOfAChainEndsOrLoopsAtALinkItCannotPlay)
+{
+    const auto first = ReadFile(WriteOgg("first.ogg", 44100, 1, 2 * 44100 + 22050, Constant(8000), 41));
+    const auto other = ReadFile(WriteOgg("mono22.ogg", 22050, 2, 22050, Constant(8000), 42));
+    std::vector<std::uint8_t> broken;
+    for (const auto& damaged : DamagedSetups(ReadFile(WriteOgg("second.ogg", 44100, 1, 44100, Constant(8000), 43)))) {
+        auto chain = first;
+        chain.insert(chain.end(), damaged.begin(), damaged.end());
+        CWaveSourceOgg source;
+        if (source.Open(WriteFile("probe.ogg", chain))) {
+            std::vector<std::uint8_t> all(6 * 88200);
+            bool ended = false;
+            if (source.Read(all.data(), static_cast<DWORD>(all.size()), false, &ended) == 2 * 88200 + 44100) {
+                broken = chain;
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(broken.empty()) << "no damage broke the second link";
+    auto foreign = first;
+    foreign.insert(foreign.end(), other.begin(), other.end());
+    for (const auto& [name, bytes] : {std::pair{"foreign.ogg", foreign}, std::pair{"broken.ogg", broken}}) {
+        for (bool loop : {false, true}) {
+            CWaveSoundDS sound(DeviceObject());
+            ASSERT_TRUE(sound.Load(WriteFile(name, bytes))) << name;
+            auto* stream = dynamic_cast<CWaveSoundDSStream*>(sound.GetPlayer());
+            ASSERT_NE(stream, nullptr) << name;
+            // A link in another format is known when the file opens, a broken one only when it is reached.
+            EXPECT_EQ(sound.GetLength(), name == std::string("foreign.ogg") ? 2500 : 3500) << name;
+            ASSERT_TRUE(sound.Play(loop, 0));
+            WaitStarted(*stream);
+            const auto mix = RenderPaced(6 * 44100, [&] { return sound.IsPlaying(); });
+            // Vorbis rings a little at the start and the end of a constant.
+            const double loud = static_cast<double>(LoudFrames(mix, 4000));
+            EXPECT_NEAR(loud, loop ? 6 * 44100 : 2.5 * 44100, 44100 * 0.05) << name << (loop ? " looping" : " once");
+            EXPECT_EQ(sound.IsPlaying(), loop) << name;
+        }
+    }
 }
 
 }  // namespace

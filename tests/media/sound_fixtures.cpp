@@ -2,6 +2,11 @@
 
 #include <vorbis/vorbisenc.h>
 
+// vorbisfile loses the list of serial numbers it was building when it refuses a damaged chain
+// (8 bytes for two links); the leak checker is not to count that against the tests.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 namespace sound_test {
 
 namespace {
@@ -12,7 +17,8 @@ void WritePage(std::FILE* f, const ogg_page& page)
 }
 }  // namespace
 
-std::string WriteOgg(const std::string& name, DWORD rate, int channels, std::size_t frames, const SampleFunction& sample)
+std::string WriteOgg(const std::string& name, DWORD rate, int channels, std::size_t frames, const SampleFunction& sample,
+                     int serial)
 {
     const std::string path = TempPath(name);
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -28,7 +34,7 @@ std::string WriteOgg(const std::string& name, DWORD rate, int channels, std::siz
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 20260101);
+    ogg_stream_init(&stream, serial);
     ogg_packet header, commentPacket, code;
     vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &code);
     ogg_stream_packetin(&stream, &header);
@@ -74,6 +80,61 @@ std::string WriteOgg(const std::string& name, DWORD rate, int channels, std::siz
     vorbis_info_clear(&info);
     std::fclose(f);
     return name;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& name)
+{
+    std::vector<std::uint8_t> bytes;
+    std::FILE* f = std::fopen(TempPath(name).c_str(), "rb");
+    EXPECT_NE(f, nullptr) << name;
+    if (!f) return bytes;
+    std::uint8_t chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof(chunk), f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return bytes;
+}
+
+std::vector<OggPageSpan> OggPages(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<OggPageSpan> pages;
+    for (std::size_t at = 0; at + 27 <= bytes.size();) {
+        EXPECT_EQ(std::memcmp(&bytes[at], "OggS", 4), 0) << at;
+        const std::size_t segments = bytes[at + 26];
+        std::size_t length = 27 + segments;
+        if (at + length > bytes.size()) break;
+        for (std::size_t k = 0; k < segments; ++k) length += bytes[at + 27 + k];
+        if (at + length > bytes.size()) break;
+        pages.push_back(OggPageSpan{at, length, 27 + segments});
+        at += length;
+    }
+    return pages;
+}
+
+void FixOggChecksum(std::vector<std::uint8_t>& bytes, const OggPageSpan& span)
+{
+    ogg_page page;
+    page.header = &bytes[span.offset];
+    page.header_len = static_cast<long>(span.headerLength);
+    page.body = &bytes[span.offset + span.headerLength];
+    page.body_len = static_cast<long>(span.length - span.headerLength);
+    ogg_page_checksum_set(&page);
+}
+
+std::vector<std::vector<std::uint8_t>> DamagedSetups(const std::vector<std::uint8_t>& bytes)
+{
+    const auto pages = OggPages(bytes);
+    EXPECT_GE(pages.size(), 3u);
+    std::vector<std::vector<std::uint8_t>> out;
+    if (pages.size() < 3) return out;
+    const OggPageSpan& setup = pages[1];  // the comment and setup headers follow the first page
+    const std::size_t body = setup.length - setup.headerLength;
+    for (int eighth = 1; eighth < 8; ++eighth) {
+        auto damaged = bytes;
+        damaged[setup.offset + setup.headerLength + body * eighth / 8] ^= 0x01;
+        FixOggChecksum(damaged, setup);
+        out.push_back(std::move(damaged));
+    }
+    return out;
 }
 
 }  // namespace sound_test

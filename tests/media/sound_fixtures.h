@@ -142,8 +142,26 @@ inline std::string WriteWave(const std::string& name, const WaveSpec& spec, std:
     return WriteFile(name, WaveBytes(spec, Pcm(spec, frames, sample), options));
 }
 
-// An Ogg Vorbis file of the given frames (0 makes a stream with no audio at all).
-std::string WriteOgg(const std::string& name, DWORD rate, int channels, std::size_t frames, const SampleFunction& sample);
+// An Ogg Vorbis file of the given frames (0 makes a stream with no audio at all). Links of a chained
+// stream need serial numbers of their own.
+std::string WriteOgg(const std::string& name, DWORD rate, int channels, std::size_t frames, const SampleFunction& sample,
+                     int serial = 20260101);
+
+// The bytes of a file of the data folder.
+std::vector<std::uint8_t> ReadFile(const std::string& name);
+
+// The Ogg pages of a file's bytes: offset and length of each.
+struct OggPageSpan {
+    std::size_t offset;
+    std::size_t length;
+    std::size_t headerLength;
+};
+std::vector<OggPageSpan> OggPages(const std::vector<std::uint8_t>& bytes);
+// Makes the page's checksum right again after its bytes were changed.
+void FixOggChecksum(std::vector<std::uint8_t>& bytes, const OggPageSpan& page);
+// Copies of an Ogg file, each with one byte of its setup headers (codebooks) damaged at another
+// place, checksums right: vorbisfile takes some of them and cannot make a decoder of them.
+std::vector<std::vector<std::uint8_t>> DamagedSetups(const std::vector<std::uint8_t>& bytes);
 
 // The test thread's application as the sound code sees it: a window handle and a timer thread.
 class CSoundTestApp : public IApp {

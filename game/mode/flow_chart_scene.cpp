@@ -34,6 +34,7 @@ bool CFlowChartScene::JumpTo(unsigned id, const std::string& path, bool record)
         return false;
     }
     runner->SetCurrent(id);
+    LogDiagnostic("CFlowChartScene::JumpTo() flow file %s at command %u, call depth %d", path.c_str(), id, GetDepth());
     CScriptToolLink* tool = GetScriptToolLink();
     if (tool->IsAttached()) {
         tool->SetFlowPath(path);

@@ -231,7 +231,9 @@ void CGameModeScene::LoadScenario(const std::string& requested, bool record)
         if (probe.Load(animated))
             path = animated;
     }
-    if (!m_ScenarioRunner->Load(path))
+    if (m_ScenarioRunner->Load(path))
+        LogDiagnostic("CGameModeScene::LoadScenario() scenario %s", path.c_str());
+    else
         LogDiagnostic("CGameModeScene::LoadScenario() scenario %s could not be read", path.c_str());
     m_ReadList.Switch(path);
     m_ScenarioRunner->SetCurrent(CAdvCommand::StartId);

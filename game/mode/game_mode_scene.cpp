@@ -227,9 +227,12 @@ void CGameModeScene::LoadScenario(const std::string& requested, bool record)
     std::string path = requested;
     if (path.size() >= 4 && path.compare(0, 4, "scr\\") == 0 && HasAnimePack()) {
         const std::string animated = "scr_anm\\" + path.substr(4);
+        // An optional file: a missing one must not send the file layer scanning the drives.
+        const bool fallback = g_CdRomFallback.exchange(false);
         CFile probe;
         if (probe.Load(animated))
             path = animated;
+        g_CdRomFallback = fallback;
     }
     if (m_ScenarioRunner->Load(path))
         LogDiagnostic("CGameModeScene::LoadScenario() scenario %s", path.c_str());

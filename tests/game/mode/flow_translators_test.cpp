@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../game_test_support.h"
+#include "game/game_main.h"
 #include "adv/scene_manager.h"
 #include "game/flow/adv_command_kind.h"
 #include "game/flow/translator_tables.h"
@@ -281,6 +282,54 @@ TEST_F(FlowKindTest, CounterWaitsAndEndingGoesOn)
     EXPECT_EQ(Run({.kind = ADV_CMD_ENDING, .id = 2}), ADVRESULT_NEXT);
     EXPECT_EQ(m_Mode.m_SubScenes, (std::vector<int>{GAMEMODE_SUB_COUNTER, GAMEMODE_SUB_ENDING}));
     EXPECT_EQ(Live().GetInt(cells::kSubScene), GAMEMODE_SUB_ENDING);
+}
+
+}  // namespace
+
+namespace {
+
+class ReplayChoiceTest : public game_test::GameFixture {};
+
+TEST_F(ReplayChoiceTest, InAReplayTheChoiceHistoryDecidesWhenItHoldsOneOfTheTexts)
+{
+    CGameMain game;
+    CGameModeScene* mode = game.GetGameModeScene();
+    CSaveStore* live = game.GetLiveStore();
+    CFlowTranslatorFactory factory;
+    factory.SetOwner(mode);
+    struct Case {
+        std::vector<std::string> chosen;  // what the history holds for the choice point
+        int result;
+        int index;
+        bool screen;
+    };
+    const Case cases[] = {
+        {{"go right"}, ADVRESULT_NEXT, 1, false},
+        {{}, ADVRESULT_NEXT, 0, false},
+        {{"another text"}, ADVRESULT_NEXT, 0, false},
+        {{"go left", "stay"}, ADVRESULT_WAIT, 0, true},
+    };
+    std::uint32_t id = 10;  // a choice point of its own for each case
+    for (const Case& c : cases) {
+        ++id;
+        for (const std::string& text : c.chosen)
+            game.GetChoiceHistory()->Add(static_cast<int>(id), text);
+        game.GetChoiceHistory()->Add(static_cast<int>(id) + 100, "go left");  // another choice point
+        live->Clear();
+        live->GetInt(cells::kReplayMode) = 1;
+        live->GetInt(cells::kChosenIndex) = 9;
+        mode_test::Fill(*mode->GetFlowRunner(), id,
+                        {{.kind = ADV_CMD_SELECT, .id = id, .strings = {"go left", "go right", "stay"}}});
+        CAdvCommand* command = mode->GetFlowRunner()->SetCurrent(id);
+        EXPECT_EQ(factory.Create(ADV_CMD_SELECT)->Execute(command), c.result) << testing::PrintToString(c.chosen);
+        EXPECT_EQ(live->GetInt(cells::kChoiceCount), 3);
+        if (!c.screen) {
+            EXPECT_EQ(live->GetInt(cells::kChosenIndex), c.index) << testing::PrintToString(c.chosen);
+            EXPECT_NE(live->GetInt(cells::kSubScene), GAMEMODE_SUB_CHOICE);
+        } else {
+            EXPECT_EQ(live->GetInt(cells::kSubScene), GAMEMODE_SUB_CHOICE);
+        }
+    }
 }
 
 }  // namespace

@@ -329,3 +329,20 @@ TEST_F(GameModeTest, AReplayEntersTheFlowAtTheReplayPointTheGalleryAsksFor)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameModeTest, WithAnAnimationPackAScenarioIsTakenFromItsAnimatedFolderWhenThereIsOne)
+{
+    m_Folders.PutData("pt\\anm_part", "pack");
+    m_Folders.PutData("scr_anm\\a.txt", Script(2, {{.kind = ADV_CMD_TEXT, .id = 2}}));
+    m_Folders.PutData("scr\\a.txt", Script(2, {{.kind = ADV_CMD_TEXT, .id = 2}}));
+    m_Folders.PutData("scr\\b.txt", Script(2, {{.kind = ADV_CMD_TEXT, .id = 2}}));
+    m_Mode.LoadScenario("scr\\a.txt", true);
+    EXPECT_EQ(m_Mode.GetScenarioRunner()->GetFileName(), "scr_anm\\a.txt");
+    EXPECT_EQ(Live().GetString(cells::kScenarioFile), "scr_anm\\a.txt");
+    m_Mode.LoadScenario("scr\\b.txt", true);
+    EXPECT_EQ(m_Mode.GetScenarioRunner()->GetFileName(), "scr\\b.txt") << "no animated one";
+}
+
+}  // namespace

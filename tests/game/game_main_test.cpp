@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "adv/scene_manager.h"
 #include "game/mode/game_mode_scene.h"
 #include "game_test_support.h"
@@ -119,8 +121,21 @@ TEST_F(GameMainTest, BeforeItsFirstPassTheLoopSetsUpAndAsksForTheBootScreen)
     EXPECT_EQ(game.GetLiveStore()->GetInt(5), 0) << "every run starts with an empty live store";
     EXPECT_EQ(game.GetAppliedVolume(0), 30);
     EXPECT_EQ(game.GetAppliedVolume(CGameMain::SystemPlayerCount - 1), 0) << "item 8 as the file left it";
+    // What the loop asked for, seen by a factory that only records the numbers it is asked for.
+    class CRecordingFactory : public ISceneFactory {
+    public:
+        CScene* Create(int number) override
+        {
+            created.push_back(number);
+            return nullptr;
+        }
+        void Release(CScene*) override {}
+        std::vector<int> created;
+    };
+    auto* recorder = new CRecordingFactory;
+    game.GetSceneManager()->SetFactory(recorder);
     game.GetSceneManager()->Update();
-    EXPECT_EQ(game.GetSceneManager()->GetCurrentType(), 1);
+    EXPECT_EQ(recorder->created, std::vector<int>{1}) << "the boot dispatcher, the script tool being absent";
 }
 
 TEST_F(GameMainTest, MissingSystemSoundsAreSilent)

@@ -10,6 +10,9 @@ data=$2
 work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# A copy: the game runs once per data folder, and other runs use the build's.
+cp -r "$data" "$work/data"
+data="$work/data"
 
 # The start button is at (400, 178); earlier clicks pass the logos and the title's opening.
 for frame in $(seq 30 30 900); do

@@ -11,6 +11,7 @@
 #include "game/game_scene_factory.h"
 #include "game/game_scene_type.h"
 #include "game/mode/flow_chart_scene.h"
+#include "game/mode/message_scene.h"
 #include "mode_test_support.h"
 
 namespace {
@@ -211,6 +212,22 @@ TEST_F(GameModeTest, AResumeRestoresTheSavedSubSceneOrFallsBackToTheFlowChart)
         Frame();
         EXPECT_EQ(CurrentSubScene(), c.expected) << c.saved;
     }
+}
+
+TEST_F(GameModeTest, AResumeStartsTheSavedQuakeAndAFreshStartStopsIt)
+{
+    m_Folders.PutData("cfg\\flow\\0.txt", Script(2, {{.kind = ADV_CMD_SCRIPT_PLAY, .id = 2, .strings = {"scr\\a.txt"}}}));
+    CQuakeLayer* quake = m_Mode.GetMessageScene()->GetQuakeLayer();
+    Live().GetInt(cells::kLoadedFromSave) = 1;
+    Live().GetInt(cells::kQuake) = 2;  // a kind, but not quaking
+    m_Mode.Enter();
+    EXPECT_FALSE(quake->IsActive());
+    Live().GetInt(cells::kQuake) = 0x10002;
+    m_Mode.Enter();
+    EXPECT_TRUE(quake->IsActive());
+    Live().Clear();
+    m_Mode.Enter();
+    EXPECT_FALSE(quake->IsActive()) << "the layers are reset";
 }
 
 TEST_F(GameModeTest, ACallPastTheFullDepthIsAPlainJump)

@@ -13,6 +13,7 @@
 #include "game/mode/flow_chart_scene.h"
 #include "game/mode/message_scene.h"
 #include "mode_test_support.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -119,6 +120,36 @@ TEST_F(StoryGameTest, AMissingFirstFlowChartEndsTheStoryAtOnce)
     game.GetSceneManager()->Update();
     game.GetSceneManager()->Update();
     EXPECT_EQ(game.GetSceneManager()->GetCurrentType(), GAMESCENE_JUMP_BACK);
+}
+
+TEST_F(StoryGameTest, TheMainObjectIsTheStagesHost)
+{
+    CGameMain game;
+    IStageHost* host = &game;
+    EXPECT_EQ(host->GetLiveStore(), game.GetLiveStore());
+    EXPECT_EQ(host->GetSettingsStore(), game.GetSettingsStore());
+    game.SetAnimeReplay(true);
+    EXPECT_TRUE(host->IsAnimeReplay());
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(Window(), &client));
+    const SIZE size = host->GetClientSize();
+    EXPECT_EQ(size.cx, client.right - client.left);
+    EXPECT_EQ(size.cy, client.bottom - client.top);
+}
+
+TEST_F(StoryGameTest, TheLeaveReplayRequestPopsTheGameModeAtItsNextUpdate)
+{
+    m_Folders.PutData("cfg\\flow\\0.txt", Script(2, {{.kind = ADV_CMD_SCRIPT_PLAY, .id = 2, .strings = {"scr\\a.txt"}}}));
+    CGameMain game;
+    Start(game);
+    CSceneManager* top = game.GetSceneManager();
+    top->Update();
+    ASSERT_EQ(top->GetCurrentType(), GAMESCENE_GAME_MODE);
+    game.GetGameModeScene()->RequestLeaveReplay();
+    top->Update();  // the game mode asks for the pop
+    top->Update();  // a pop with nothing under it ends the stack
+    EXPECT_FALSE(top->HasScene());
+    EXPECT_EQ(game.GetGameModeScene()->GetOwner(), &game) << "the game mode outlives it";
 }
 
 // ---- the game mode on stores of its own ----

@@ -161,6 +161,15 @@ bool CGameMain::Present()
     return true;
 }
 
+SIZE CGameMain::GetClientSize()
+{
+    RECT client{};
+    HWND window = GetHWnd();
+    if (window != nullptr && GetClientRect(window, &client) && client.right > client.left && client.bottom > client.top)
+        return SIZE{client.right - client.left, client.bottom - client.top};
+    return SIZE{800, 600};
+}
+
 int CGameMain::GetCurrentSceneType()
 {
     return m_SceneManager != nullptr ? m_SceneManager->GetCurrentType() : -1;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/stage/stage_host.h"
 #include "game/store/choice_history.h"
 #include "game/store/save_store.h"
 #include "graphics/compose/screen/presenter.h"
@@ -67,7 +68,8 @@ bool IsCancelInput(IMouse& mouse, IKeyboard& keyboard, int currentScene, InputPh
 // name inside "voice\"; -1 for any other name.
 int GetVoiceCharacter(const std::string& voiceFile);
 
-class CGameMain : public CMainLoop, public IMessageListener {
+// It is the picture stage's host (stage_host.h): the stores, the anime-replay flag, the window size.
+class CGameMain : public CMainLoop, public IMessageListener, public IStageHost {
 public:
     struct CgEntry {
         int id;
@@ -150,9 +152,9 @@ public:
     IPresenter* GetPresenter() { return m_Presenter.get(); }
     CFrameRate* GetFrameRate() { return &m_FrameRate; }
     CDirectSoundHolder* GetSoundHolder() { return &m_SoundHolder; }
-    CSaveStore* GetLiveStore() { return &m_LiveStore; }
+    CSaveStore* GetLiveStore() override { return &m_LiveStore; }
     CSaveStore* GetGlobalStore() { return &m_GlobalStore; }
-    CSaveStore* GetSettingsStore() { return &m_SettingsStore; }
+    CSaveStore* GetSettingsStore() override { return &m_SettingsStore; }
     // Settings item n (a cell that reads 0 outside the store).
     int& GetSetting(int item) { return m_SettingsStore.GetInt(item); }
     CFadeSound* GetMusicPlayer(int index);   // 0 to 2, else null
@@ -175,7 +177,9 @@ public:
     void SetCurrentChoiceScene(CChoiceScene* scene) { m_CurrentChoiceScene = scene; }
     // Set while the anime gallery replays a scene: movie layers then play even when settings item 15
     // asks for still pictures.
-    bool IsAnimeReplay() const { return m_AnimeReplay; }
+    bool IsAnimeReplay() const override { return m_AnimeReplay; }
+    // The main window's client area (800 x 600 without a window).
+    SIZE GetClientSize() override;
     void SetAnimeReplay(bool on) { m_AnimeReplay = on; }
     // The number of the current top-level scene (-1 without one).
     int GetCurrentSceneType();

@@ -10,6 +10,8 @@
 #include "game/jump_scene.h"
 #include "game/mode/game_mode_scene.h"
 #include "game_test_support.h"
+#include "game/flow/adv_command_kind.h"
+#include "mode/mode_test_support.h"
 
 namespace {
 
@@ -154,6 +156,9 @@ TEST_F(GameSceneFactoryTest, AJumpWaitsForARunningFadeThenFadesAndMakesItsReques
 
 TEST_F(GameSceneFactoryTest, EndingAStoryPushKeptOverAScreenComesBackToThatScreen)
 {
+    // A story that is still going after its first frame: its flow chart starts a scenario.
+    m_Folders.PutData("cfg\\flow\\0.txt",
+                      mode_test::Script(2, {{.kind = ADV_CMD_SCRIPT_PLAY, .id = 2, .strings = {"scr\\a.txt"}}}));
     CGameMain game;
     CBaseScene base;
     CSceneManager* manager = game.GetSceneManager();

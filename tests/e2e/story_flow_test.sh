@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The demo story through the real binary, headless: clicks on the title menu's start button start
+# the story; the first flow chart plays its prologue, calls the side story and is run again from its
+# start when the call returns, plays the ending, and its end goes back to the boot scene. The order
+# comes from the diagnostic log; the read lists of the three scenarios are written.
+# Usage: story_flow_test.sh ZANTORIE DATA
+set -euo pipefail
+zantorie=$1
+data=$2
+work=$(realpath "$(mktemp -d)")
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# A copy: the game runs once per data folder, and other runs use the build's.
+cp -r "$data" "$work/data"
+data="$work/data"
+
+# The start button is at (400, 178); earlier clicks pass the logos and the title's opening.
+for frame in $(seq 30 30 900); do
+  printf '%d move 400 178\n%d click left\n' "$frame" "$frame"
+done > "$work/input.txt"
+ZANTORIE_LOG=1 ZANTORIE_TEST_FRAMES=1300 ZANTORIE_TEST_INPUT="$work/input.txt" \
+  "$zantorie" --data "$data" --save-dir "$work/save" 2> "$work/log.txt"
+
+grep -E 'CFlowChartScene::|CGameModeScene::LoadScenario' "$work/log.txt" | head -10 > "$work/story.txt"
+cat > "$work/expected.txt" <<'END'
+CFlowChartScene::JumpTo() flow file cfg\flow\0.txt at command 1, call depth 0
+CGameModeScene::LoadScenario() scenario scr\prologue.txt
+CFlowChartScene::JumpTo() flow file cfg\flow\side.txt at command 1, call depth 1
+CGameModeScene::LoadScenario() scenario scr\side.txt
+CFlowChartScene::JumpTo() flow file cfg\flow\0.txt at command 1, call depth 0
+CGameModeScene::LoadScenario() scenario scr\ending.txt
+CFlowChartScene::Update() the story has ended
+END
+head -7 "$work/story.txt" | diff "$work/expected.txt" - || { echo "the story did not play as written"; exit 1; }
+for scenario in prologue side ending; do
+  [ -s "$work/save/read/scr/$scenario.txt" ] || { echo "no read list for $scenario"; exit 1; }
+done
+echo "story flow: ok"

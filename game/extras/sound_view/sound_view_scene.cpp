@@ -80,8 +80,9 @@ CSoundViewScene::CSoundViewScene(CGameMain* owner) : CGameScene(owner)
 CSoundViewScene::~CSoundViewScene()
 {
     for (CSprite& help : m_HelpSprites) help.Release();
-    // Leaving the room ends the music softly.
-    if (m_Owner != nullptr) {
+    // Leaving the room ends the music softly. A scene that was made but never entered (a probe of
+    // whether the factory makes it) leaves the music alone.
+    if (m_Entered && m_Owner != nullptr) {
         if (CFadeSound* music = m_Owner->GetMusicPlayer(0)) music->FadeOut(kFadeOutMs);
     }
     m_InputGroup.Clear();
@@ -128,6 +129,7 @@ void CSoundViewScene::_TintBackdrop()
 
 void CSoundViewScene::Enter()
 {
+    m_Entered = true;
     if (CTitleBackdrop* backdrop = m_Owner->GetTitleBackdrop()) {
         if (backdrop->Setup(kBackdropLevel)) {
             backdrop->SetClip(kBackdropClip.left, kBackdropClip.top, kBackdropClip.right, kBackdropClip.bottom);

@@ -120,4 +120,5 @@ private:
     std::array<CSprite, CONTROL_COUNT> m_HelpSprites;
     int m_Hovered = -1;
     bool m_BackdropShown = false;
+    bool m_Entered = false;
 };

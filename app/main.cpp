@@ -1,7 +1,7 @@
 // The game's entry point. The platform layer takes its own options off the command line, sets up the
 // folders and calls WinMain as the system expects it.
 #include "adv/script_tool_link.h"
-#include "app/stand_in_app.h"
+#include "game/game_app.h"
 #include "platform/kernel/entry.h"
 #include "platform/kernel/log.h"
 #include "runtime/app_instance.h"
@@ -19,7 +19,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR cmdLine, int cmd
     {
         CSingleInstance guard;
         if (guard.IsFirst()) {
-            CStandInApp app;
+            CGameApp app;
             app.Run();  // its answer changes nothing: the wait below covers every outcome
             CThreadRegistry::GetInstance()->WaitAllEnded();
         } else {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real binary, headless: a frame limit ends it with 0 in about the time the frames take at 60 a
-# second; a shot is an 800x600 24-bit BMP of the window (black: nothing is drawn yet); an injected
-# press of the close button ends it long before its frame limit.
+# second; a shot is an 800x600 24-bit BMP of the window; an injected press of the close button ends
+# it long before its frame limit (the exit question answers its default, yes, without a desktop).
 # Usage: frames_and_shots_test.sh ZANTORIE
 set -euo pipefail
 zantorie=$1
@@ -27,8 +27,6 @@ bpp=${h[28]}
 [ "$width" = 800 ] && [ "$height" = 600 ] && [ "$bpp" = 24 ] || { echo "shot is ${width}x${height}x${bpp}"; exit 1; }
 size=$(stat -c %s "$work/shot.bmp")
 [ "$size" = $(( 54 + 800 * 3 * 600 )) ] || { echo "shot has $size bytes"; exit 1; }
-nonzero=$(tail -c +55 "$work/shot.bmp" | tr -d '\0' | wc -c)
-[ "$nonzero" = 0 ] || { echo "the empty frame loop drew something"; exit 1; }
 
 printf '# the close button in frame 10\n10 move 400 300\n10 close\n' > "$work/input.txt"
 start=$(date +%s%N)

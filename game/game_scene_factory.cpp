@@ -1,0 +1,46 @@
+#include "game/game_scene_factory.h"
+
+#include <new>
+
+#include "game/game_main.h"
+#include "game/game_scene_type.h"
+#include "game/jump_scene.h"
+#include "game/mode/game_mode_scene.h"
+#include "game/title/title_scenes.h"
+
+CScene* CGameSceneFactory::Create(int number)
+{
+    switch (number) {
+    case GAMESCENE_BOOT:
+    case GAMESCENE_SECOND_LOGO:
+    case GAMESCENE_FIRST_LOGO:
+    case GAMESCENE_OPENING_MOVIE:
+    case GAMESCENE_TITLE:
+    case GAMESCENE_TITLE_MENU:
+        return CreateTitleSideScene(number, m_Owner);
+    case GAMESCENE_JUMP_START:
+        return new (std::nothrow) CJumpScene(m_Owner, CJumpScene::KIND_CHANGE);
+    case GAMESCENE_JUMP_PUSH:
+        return new (std::nothrow) CJumpScene(m_Owner, CJumpScene::KIND_PUSH);
+    case GAMESCENE_JUMP_PUSH_KEEP:
+        return new (std::nothrow) CJumpScene(m_Owner, CJumpScene::KIND_PUSH_KEEP);
+    case GAMESCENE_JUMP_BACK:
+        return new (std::nothrow) CJumpScene(m_Owner, CJumpScene::KIND_BACK);
+    case GAMESCENE_GAME_MODE:
+        return m_Owner != nullptr ? m_Owner->GetGameModeScene() : nullptr;
+    default:
+        // The save and load screens (7-10), the galleries (11-13), the music room (14) and the
+        // settings screens (15, 16) come with the game's later screens; until then their numbers
+        // give no scene, and the scene manager stays where it is.
+        return nullptr;
+    }
+}
+
+void CGameSceneFactory::Release(CScene* scene)
+{
+    if (scene == nullptr)
+        return;
+    if (m_Owner != nullptr && scene == m_Owner->GetGameModeScene())
+        return;
+    delete scene;
+}

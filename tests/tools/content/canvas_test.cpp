@@ -128,7 +128,7 @@ TEST(ContentCanvas, ButtonColumnsShowFiveDifferentCells)
     for (int a = 0; a < kButtonCells; ++a)
         for (int b = a + 1; b < kButtonCells; ++b)
             EXPECT_GT(MeanDistance(column, a * 40, column, b * 40, 142, 40), 12.0) << "cells " << a << " and " << b;
-    EXPECT_EQ(column.Alpha(71, 20), 235) << "the normal cell's glass";
+    EXPECT_EQ(column.Alpha(71, 20), 255) << "the normal cell is opaque inside its soft edge";
     EXPECT_EQ(column.Alpha(71, 60), 255) << "the hover cell is opaque";
     EXPECT_LT(column.Alpha(71, 4 * 40 + 20), 200) << "the disabled cell is faint";
     EXPECT_EQ(column.Alpha(0, 0), 0);

@@ -212,3 +212,28 @@ TEST(ContentCanvas, TheReaderRefusesFilesThatAreNotPictures)
     EXPECT_FALSE(ReadBmp(path, out, nullptr, nullptr));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
+
+TEST(ContentCanvas, DigitPicturesAreCentredSoftAndDistinct)
+{
+    CTextSpec spec;
+    spec.size = 28;
+    spec.outline = 1;
+    std::set<std::vector<BYTE>> planes;
+    for (char d = '0'; d <= '9'; ++d) {
+        const CCanvas digit = MakeGlyphPicture(std::string(1, d), 24, 32, spec);
+        ASSERT_EQ(digit.Width(), 24);
+        ASSERT_EQ(digit.Height(), 32);
+        ASSERT_TRUE(digit.HasAlpha());
+        EXPECT_EQ(digit.Alpha(0, 0), 0) << d;
+        EXPECT_GT(SoftAlphaCount(digit), 10) << d;
+        // The ink's middle lies near the picture's.
+        double sx = 0, sy = 0, sum = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 24; ++x) sx += x * digit.Alpha(x, y), sy += y * digit.Alpha(x, y), sum += digit.Alpha(x, y);
+        ASSERT_GT(sum, 0) << d;
+        EXPECT_NEAR(sx / sum, 11.5, 3.0) << d;
+        EXPECT_NEAR(sy / sum, 15.5, 4.0) << d;
+        planes.insert(digit.AlphaPlane());
+    }
+    EXPECT_EQ(planes.size(), 10u);
+}

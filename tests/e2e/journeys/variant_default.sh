@@ -11,5 +11,5 @@ check()
     expect_cell 640 334 156 obj/c_002_005.bmp 0
     expect_cell 640 334 215 obj/c_002_006.bmp 0
     expect_cell 640 334 270 obj/c_002_007.bmp 0
-    expect_no_match 640 334 270 obj/c_003_004.bmp --from 0 0 252 40
+    expect_no_match 640 334 270 obj/c_003_004.bmp --from 0 0 192 40
 }

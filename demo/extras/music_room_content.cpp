@@ -64,7 +64,7 @@ CCanvas LabelFrame()
 
 CCanvas Title()
 {
-    CCanvas title = MakePanel(244, 44, 0x2C3E64, 0x131C33, 0xFFD46A, 10, 235);
+    CCanvas title = MakePanel(244, 44, 0x2C3E64, 0x131C33, 0xFFD46A, 10);
     CTextSpec spec;
     spec.size = 22;
     spec.color = 0xFFF4C0;

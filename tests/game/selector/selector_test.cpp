@@ -7,6 +7,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -58,6 +60,19 @@ TEST_F(GridSelectorTest, TheHighlightsAreTranslucentBoxesOfTheirOwnColours)
     }
     EXPECT_EQ(m_Selector.GetHoverHighlight()->GetAmplitude(), CPulseSprite::kAmplitude);
     EXPECT_EQ(m_Selector.GetChosenHighlight()->GetAmplitude(), 1);
+
+    // Frame by frame the hover breathes widely, the chosen place barely.
+    int hoverSwing = 0, chosenSwing = 0;
+    for (int frame = 0; frame < 128; ++frame) {
+        m_Selector.Update();
+        const auto swing = [](DWORD now, DWORD base) {
+            return std::abs(static_cast<int>(now >> 8 & 0xFF) - static_cast<int>(base >> 8 & 0xFF));
+        };
+        hoverSwing = std::max(hoverSwing, swing(m_Selector.GetHoverHighlight()->GetColor(), 0x005580D1));
+        chosenSwing = std::max(chosenSwing, swing(m_Selector.GetChosenHighlight()->GetColor(), 0x00D15569));
+    }
+    EXPECT_EQ(hoverSwing, 38);
+    EXPECT_LE(chosenSwing, 1);
 }
 
 TEST_F(GridSelectorTest, TheFirstCellIsReachedAtOnceAndTheStrengthPeaksAfterThirtyTwoFrames)

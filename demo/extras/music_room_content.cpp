@@ -20,7 +20,6 @@ constexpr int kControlWidth = 48, kControlHeight = 40;
 constexpr int kKnobWidth = 16, kKnobHeight = 24;
 constexpr int kRowWidth = 352, kRowHeight = 22;
 constexpr int kDigitWidth = 8, kDigitHeight = 16;
-constexpr int kHelpY = 462;
 
 // The panel is drawn with a colour key of black: only the caption window is black; every other
 // pixel is kept off it.

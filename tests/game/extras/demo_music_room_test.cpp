@@ -18,9 +18,9 @@ class DemoMusicRoom : public MusicRoomTest {
 protected:
     void SetUp() override
     {
+        MusicRoomTest::SetUp();
         if (!std::filesystem::exists(kDemoData + "/cfg/soundview.txt"))
             GTEST_SKIP() << "the demo data folder has not been made";
-        MusicRoomTest::SetUp();
         platform::SetDataFolder(std::filesystem::canonical(kDemoData).string());
     }
 };

@@ -45,6 +45,10 @@ public:
     virtual void Release();
     virtual ISurface* GetImage();
 
+    // The largest change of a channel (the default kAmplitude); a highlight that should barely
+    // breathe takes 1.
+    void SetAmplitude(int amplitude) { m_Amplitude = amplitude; }
+    int GetAmplitude() const { return m_Amplitude; }
     DWORD GetBaseColor() const { return m_BaseColor; }
     DWORD GetColor() const { return m_Color; }
     CSprite* GetSprite() { return &m_Sprite; }

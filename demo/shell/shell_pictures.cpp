@@ -248,7 +248,9 @@ bool MakePictures(CContentOutput& out)
 
 const std::vector<CMenuButton>& MenuButtons()
 {
-    // Each button is as wide as its place leaves it to stand centred on the window.
+    // Each button is as wide as its place leaves it to stand centred on the window. The anime
+    // gallery's stands at x 274 as the reduced menu's first button and at 334 in the extras menu:
+    // it is as wide as keeps it equally near the middle in both.
     static const std::vector<CMenuButton> buttons = {
         {"obj\\c_002_000.bmp", 2 * (400 - 329), "开始 START"},
         {"obj\\c_002_001.bmp", 2 * (400 - 276), "路线一 · 黎明之章 ROUTE A"},
@@ -260,7 +262,7 @@ const std::vector<CMenuButton>& MenuButtons()
         {"obj\\c_002_007.bmp", 2 * (400 - 329), "音乐 MUSIC"},
         {"obj\\c_002_008.bmp", 2 * (400 - 330), "设定 CONFIG"},
         {"obj\\c_002_009.bmp", 2 * (400 - 317), "结束游戏 QUIT"},
-        {"obj\\c_003_004.bmp", 2 * (400 - 274), "动画鉴赏 ANIME GALLERY"},
+        {"obj\\c_003_004.bmp", 2 * (400 - 304), "动画鉴赏 ANIME"},
     };
     return buttons;
 }

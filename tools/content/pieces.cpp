@@ -64,7 +64,7 @@ void DrawLandscape(CCanvas& canvas, int x, int y, int width, int height, const C
 CButtonTheme MenuButtonTheme()
 {
     CButtonTheme theme;
-    theme.cells[kCellNormal] = {0x2C3E64, 0x131C33, 0x8090C0, 0xF0F4FF, 0, 235};
+    theme.cells[kCellNormal] = {0x2C3E64, 0x131C33, 0x8090C0, 0xF0F4FF, 0, 255};
     theme.cells[kCellHover] = {0xFFD46A, 0xE08A1E, 0xFFF4C0, 0x3A1E00, 0xFFFFFF, 255};
     theme.cells[kCellPressed] = {0x7A3A08, 0xC06A18, 0xFFC070, 0xFFF0D0, 0, 255};
     theme.cells[kCellSelected] = {0x38C8B0, 0x127868, 0xC0FFF0, 0x002820, 0, 255};

@@ -241,8 +241,7 @@ TEST_F(TitleMenuTest, ScreensThisBuildDoesNotMakeLeaveTheMenuWorking)
         EXPECT_EQ(at.x, 334);
         EXPECT_EQ(at.y, rows[k]);
     }
-    for (int b : {CTitleMenuScene::BUTTON_CG_GALLERY, CTitleMenuScene::BUTTON_REPLAY_GALLERY,
-                  CTitleMenuScene::BUTTON_MUSIC_ROOM}) {
+    for (int b : {CTitleMenuScene::BUTTON_CG_GALLERY, CTitleMenuScene::BUTTON_REPLAY_GALLERY}) {
         Press(b);
         Frames(25);
         EXPECT_EQ(Current(), GAMESCENE_TITLE_MENU) << b;

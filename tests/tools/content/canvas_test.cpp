@@ -128,7 +128,7 @@ TEST(ContentCanvas, ButtonColumnsShowFiveDifferentCells)
     for (int a = 0; a < kButtonCells; ++a)
         for (int b = a + 1; b < kButtonCells; ++b)
             EXPECT_GT(MeanDistance(column, a * 40, column, b * 40, 142, 40), 12.0) << "cells " << a << " and " << b;
-    EXPECT_EQ(column.Alpha(71, 20), 235) << "the normal cell's glass";
+    EXPECT_EQ(column.Alpha(71, 20), 255) << "the normal cell is opaque inside its soft edge";
     EXPECT_EQ(column.Alpha(71, 60), 255) << "the hover cell is opaque";
     EXPECT_LT(column.Alpha(71, 4 * 40 + 20), 200) << "the disabled cell is faint";
     EXPECT_EQ(column.Alpha(0, 0), 0);
@@ -211,4 +211,29 @@ TEST(ContentCanvas, TheReaderRefusesFilesThatAreNotPictures)
     CCanvas out;
     EXPECT_FALSE(ReadBmp(path, out, nullptr, nullptr));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
+TEST(ContentCanvas, DigitPicturesAreCentredSoftAndDistinct)
+{
+    CTextSpec spec;
+    spec.size = 28;
+    spec.outline = 1;
+    std::set<std::vector<BYTE>> planes;
+    for (char d = '0'; d <= '9'; ++d) {
+        const CCanvas digit = MakeGlyphPicture(std::string(1, d), 24, 32, spec);
+        ASSERT_EQ(digit.Width(), 24);
+        ASSERT_EQ(digit.Height(), 32);
+        ASSERT_TRUE(digit.HasAlpha());
+        EXPECT_EQ(digit.Alpha(0, 0), 0) << d;
+        EXPECT_GT(SoftAlphaCount(digit), 10) << d;
+        // The ink's middle lies near the picture's.
+        double sx = 0, sy = 0, sum = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 24; ++x) sx += x * digit.Alpha(x, y), sy += y * digit.Alpha(x, y), sum += digit.Alpha(x, y);
+        ASSERT_GT(sum, 0) << d;
+        EXPECT_NEAR(sx / sum, 11.5, 3.0) << d;
+        EXPECT_NEAR(sy / sum, 15.5, 4.0) << d;
+        planes.insert(digit.AlphaPlane());
+    }
+    EXPECT_EQ(planes.size(), 10u);
 }

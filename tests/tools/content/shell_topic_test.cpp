@@ -39,7 +39,7 @@ const CPictureCase kPictures[] = {
     {"obj/c_002_004.bmp", 104, 200, Plane::Soft},  {"obj/c_002_005.bmp", 132, 200, Plane::Soft},
     {"obj/c_002_006.bmp", 138, 200, Plane::Soft},  {"obj/c_002_007.bmp", 142, 200, Plane::Soft},
     {"obj/c_002_008.bmp", 140, 200, Plane::Soft},  {"obj/c_002_009.bmp", 166, 200, Plane::Soft},
-    {"obj/c_003_004.bmp", 252, 200, Plane::Soft},  {"obj/d_007_000.bmp", 304, 112, Plane::Soft},
+    {"obj/c_003_004.bmp", 192, 200, Plane::Soft},  {"obj/d_007_000.bmp", 304, 112, Plane::Soft},
     {"obj/d_007_002.bmp", 304, 112, Plane::Soft},  {"obj/d_007_004.bmp", 304, 112, Plane::Soft},
     {"obj/d_007_001.bmp", 304, 112, Plane::Grey},  {"obj/d_009_000.bmp", 64, 160, Plane::Key},
     {"obj/d_009_001.bmp", 64, 160, Plane::Key},    {"effect/effect03.bmp", 800, 600, Plane::Grey},

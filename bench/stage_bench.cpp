@@ -25,6 +25,7 @@
 #include "graphics/surface/tables/blend_tables.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/folders.h"
+#include "platform/user/framebuffer.h"
 #include "platform/user/message.h"
 #include "platform/user/window.h"
 #include "runtime/app_manager.h"
@@ -273,6 +274,8 @@ BENCHMARK(BM_StageFrame)->ArgName("change")->Arg(Everything)->Arg(OneCharacter)-
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // Presentation alone: no copy of what is shown is kept for the test hook.
+    platform::test::SetShownPixelsKept(false);
     BuildBlendTables();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -172,6 +172,54 @@ TEST_F(PictureCommandTest, AQuakeWithEffectsOffDoesNothingAtAllNotEvenTheCommonS
     EXPECT_TRUE(WasRead(4));
 }
 
+TEST_F(PictureCommandTest, ARuleImageOutsideTheGameFolderIsNotRead)
+{
+    picture_test::ScratchData::PictureAt(m_Folders.Root(), "outside.bmp", 4, 4, [](int, int) { return 0x808080u; });
+    EXPECT_EQ(Run({.kind = ADV_CMD_SCREEN_UPDATE, .strings = {"..\\outside.bmp"}, .ints = {2, 100, 256}}), ADVRESULT_WAIT);
+    EXPECT_EQ(TransitionRuleImage.GetBits(), nullptr);
+    EXPECT_EQ(m_Parts.stage, Calls{"Commit(2,6)"});
+}
+
+// On the real stage: the picture commands only record their requests, and one screen update
+// carries them all out behind one transition.
+TEST(PictureCommandsOnTheStage, RequestsGatherUntilOneScreenUpdateShowsThem)
+{
+    game_test::GameFolders folders;
+    const std::string data = folders.Root() + "/data";
+    picture_test::ScratchData::PictureAt(data, "bg\\a.bmp", 800, 600, [](int, int) { return 0x204060u; });
+    picture_test::ScratchData::PictureAt(data, "bg\\b.bmp", 800, 600, [](int, int) { return 0x604020u; });
+    picture_test::ScratchData::PictureAt(data, "chara\\c.bmp", 200, 600, [](int, int) { return 0xC02020u; });
+    mode_test::CRecordingGameMode mode;
+    mode.GetSettingsStore()->GetInt(SETTING_EFFECTS) = 1;
+    CSaveStore* live = mode.GetLiveStore();
+    CAdvStage* stage = mode.GetStage();
+    const Command script[] = {
+        {.kind = ADV_CMD_BG_LOAD, .id = 2, .strings = {"bg\\a.bmp"}},
+        {.kind = ADV_CMD_BG_LOAD, .id = 3, .strings = {"bg\\b.bmp"}},
+        {.kind = ADV_CMD_CHARA_LOAD, .id = 4, .strings = {"chara\\c.bmp"}, .ints = {2, 0}},
+        {.kind = ADV_CMD_BG_LOAD, .id = 5, .strings = {"bg\\missing.bmp"}},
+        {.kind = ADV_CMD_CHARA_LOAD, .id = 6, .strings = {"chara\\c.bmp"}, .ints = {0, 0}},
+        {.kind = ADV_CMD_CHARA_DELETE, .id = 7, .ints = {0}},
+        {.kind = ADV_CMD_BG_LOAD, .id = 8, .strings = {"bg\\b.bmp"}},
+    };
+    for (const Command& c : script) {
+        CAdvCommand command = mode_test::MakeCommand(c);
+        EXPECT_EQ(command_test::RunScenarioCommand(&mode, command), ADVRESULT_NEXT);
+        EXPECT_FALSE(stage->IsInTransition()) << "nothing shows before the screen update";
+    }
+    EXPECT_EQ(live->GetString(stage_cells::kLayerName), "bg\\b.bmp");
+    EXPECT_EQ(live->GetInt(stage_cells::kLayerShown + 1), 0);
+    EXPECT_EQ(live->GetInt(stage_cells::kLayerShown + 3), 1);
+    EXPECT_EQ(live->GetString(stage_cells::kLayerName + 3), "chara\\c.bmp");
+    CAdvCommand update = mode_test::MakeCommand({.kind = ADV_CMD_SCREEN_UPDATE, .id = 9, .ints = {1, 500, 256}});
+    EXPECT_EQ(command_test::RunScenarioCommand(&mode, update), ADVRESULT_WAIT);
+    EXPECT_TRUE(stage->IsInTransition());
+    int frames = 0;
+    for (; frames < 100 && stage->IsInTransition(); ++frames)
+        stage->Update();
+    EXPECT_NEAR(frames, 30, 2) << "one transition of 500 ms at 60 frames a second";
+}
+
 TEST(ScreenUpdateFrames, FramesFollowTheRate)
 {
     EXPECT_EQ(CScreenUpdateTranslator::TransitionFrames(1000, 30), 30);

@@ -14,6 +14,8 @@
 
 namespace {
 
+[[maybe_unused]] const auto* const s_Tables = ::testing::AddGlobalTestEnvironment(new picture_test::CBlendTablesEnvironment);
+
 using command_test::Calls;
 using mode_test::Command;
 namespace cells = story_cells;
@@ -214,10 +216,33 @@ TEST(PictureCommandsOnTheStage, RequestsGatherUntilOneScreenUpdateShowsThem)
     CAdvCommand update = mode_test::MakeCommand({.kind = ADV_CMD_SCREEN_UPDATE, .id = 9, .ints = {1, 500, 256}});
     EXPECT_EQ(command_test::RunScenarioCommand(&mode, update), ADVRESULT_WAIT);
     EXPECT_TRUE(stage->IsInTransition());
+    picture_test::CComposedScreen screen(stage);
     int frames = 0;
     for (; frames < 100 && stage->IsInTransition(); ++frames)
-        stage->Update();
+        screen.Frame();
     EXPECT_NEAR(frames, 30, 2) << "one transition of 500 ms at 60 frames a second";
+    screen.Frame();
+    EXPECT_TRUE(picture_test::Near(screen.Pixel(10, 10), 0x604020u));
+    EXPECT_TRUE(picture_test::Near(screen.Pixel(600, 300), 0xC02020u)) << "the character right of centre";
+
+    // A rule image that is missing and modes no table names still end, and the pictures change.
+    const struct {
+        int mode;
+        const char* background;
+        DWORD pixel;
+    } updates[] = {{2, "bg\\a.bmp", 0x204060u}, {99, "bg\\b.bmp", 0x604020u}, {-7, "bg\\a.bmp", 0x204060u}};
+    std::uint32_t id = 20;
+    for (const auto& u : updates) {
+        CAdvCommand load = mode_test::MakeCommand({.kind = ADV_CMD_BG_LOAD, .id = ++id, .strings = {u.background}});
+        command_test::RunScenarioCommand(&mode, load);
+        CAdvCommand commit = mode_test::MakeCommand({.kind = ADV_CMD_SCREEN_UPDATE, .id = ++id, .strings = {"rule\\none.bmp"}, .ints = {u.mode, 100, 256}});
+        EXPECT_EQ(command_test::RunScenarioCommand(&mode, commit), ADVRESULT_WAIT);
+        for (frames = 0; frames < 100 && stage->IsInTransition(); ++frames)
+            screen.Frame();
+        EXPECT_LE(frames, 8) << "mode " << u.mode;
+        screen.Frame();
+        EXPECT_TRUE(picture_test::Near(screen.Pixel(10, 10), u.pixel)) << "mode " << u.mode;
+    }
 }
 
 TEST(ScreenUpdateFrames, FramesFollowTheRate)

@@ -1,6 +1,8 @@
 #include "game/flow/translator_tables.h"
 
 #include "game/flow/adv_command_kind.h"
+#include "game/flow/picture_kinds.h"
+#include "game/flow/sound_kinds.h"
 #include "game/mode/flow_chart_scene.h"
 #include "game/mode/game_mode_scene.h"
 #include "runtime/lock.h"
@@ -11,19 +13,41 @@ CScenarioTranslatorTable::CScenarioTranslatorTable()
     m_Slots[ADV_CMD_COMMENT] = std::make_unique<CScenarioStopTranslator>();
     m_Slots[ADV_CMD_KIND13] = std::make_unique<CScenarioStopTranslator>();
     m_Slots[ADV_CMD_IS_REPLAY] = std::make_unique<CScenarioIsReplayTranslator>();
+    m_Slots[ADV_CMD_BG_LOAD] = std::make_unique<CBackgroundLoadTranslator>();
+    m_Slots[ADV_CMD_CG_LOAD] = std::make_unique<CBackgroundLoadTranslator>();
+    m_Slots[ADV_CMD_BG_DELETE] = std::make_unique<CBackgroundDeleteTranslator>();
+    m_Slots[ADV_CMD_CHARA_LOAD] = std::make_unique<CCharacterLoadTranslator>();
+    m_Slots[ADV_CMD_CHARA_DELETE] = std::make_unique<CCharacterDeleteTranslator>();
+    m_Slots[ADV_CMD_CHARA_DELETE_ALL] = std::make_unique<CCharacterDeleteAllTranslator>();
+    m_Slots[ADV_CMD_IMAGE_DELETE_ALL] = std::make_unique<CImageDeleteAllTranslator>();
+    m_Slots[ADV_CMD_SCREEN_UPDATE] = std::make_unique<CScreenUpdateTranslator>();
+    m_Slots[ADV_CMD_QUAKE] = std::make_unique<CQuakeTranslator>();
+    m_Slots[ADV_CMD_QUAKE_STOP] = std::make_unique<CQuakeStopTranslator>();
+    m_Slots[ADV_CMD_MOVIE_LOAD] = std::make_unique<CMovieLoadTranslator>();
+    m_Slots[ADV_CMD_KIND51] = std::make_unique<CBackgroundDeleteTranslator>();
+    m_Slots[ADV_CMD_KIND52] = std::make_unique<CMovieStillTranslator>();
+    m_Slots[ADV_CMD_BGM_PLAY] = std::make_unique<CSoundPlayTranslator>(0, true);
+    m_Slots[ADV_CMD_BGM_STOP] = std::make_unique<CSoundStopTranslator>(0);
+    m_Slots[ADV_CMD_BGM_STOP_ALL] = std::make_unique<CSoundStopRangeTranslator>(0, 9);
+    m_Slots[ADV_CMD_BGM_VOLUME] = std::make_unique<CSoundLevelTranslator>(0, false);
+    m_Slots[ADV_CMD_BGM_PAN] = std::make_unique<CSoundLevelTranslator>(0, true);
+    m_Slots[ADV_CMD_SE_PLAY] = std::make_unique<CSoundPlayTranslator>(10, false);
+    m_Slots[ADV_CMD_SE_STOP] = std::make_unique<CSoundStopTranslator>(10);
+    m_Slots[ADV_CMD_SE_STOP_ALL] = std::make_unique<CSoundStopRangeTranslator>(10, 19);
+    m_Slots[ADV_CMD_SE_VOLUME] = std::make_unique<CSoundLevelTranslator>(10, false);
+    m_Slots[ADV_CMD_SE_PAN] = std::make_unique<CSoundLevelTranslator>(10, true);
+    m_Slots[ADV_CMD_SOUND_STOP_ALL] = std::make_unique<CSoundStopRangeTranslator>(0, 29);
     _InstallPendingKinds();
 }
 
-// The text, window, timing, picture and sound kinds stop for a frame, as a kind the table does not
-// know does, until their own translators take these slots.
+// The text, window and timing kinds stop for a frame, as a kind the table does not know does, until
+// their own translators take these slots.
 void CScenarioTranslatorTable::_InstallPendingKinds()
 {
     for (int kind = ADV_CMD_TEXT; kind <= ADV_CMD_ALL_CLEAR; ++kind) {
         if (!m_Slots[static_cast<size_t>(kind)])
             m_Slots[static_cast<size_t>(kind)] = std::make_unique<CScenarioStopTranslator>();
     }
-    for (int kind = ADV_CMD_MOVIE_LOAD; kind <= ADV_CMD_KIND52; ++kind)
-        m_Slots[static_cast<size_t>(kind)] = std::make_unique<CScenarioStopTranslator>();
 }
 
 CScenarioTranslatorTable::~CScenarioTranslatorTable()

@@ -130,6 +130,20 @@ void CGameModeScene::Init()
     m_FlowChart->Reinit();
 }
 
+void CGameModeScene::ReplaceStage(std::unique_ptr<CAdvStage> stage)
+{
+    // The old stage leaves the layer list before it goes.
+    std::unique_ptr<CAdvStage> old = std::move(m_Stage);
+    m_Stage = std::move(stage);
+    if (m_MessageScene != nullptr)
+        m_MessageScene->SetupLayers();
+}
+
+void CGameModeScene::ReplaceChannels(std::unique_ptr<CSoundChannelManager> channels)
+{
+    m_Channels = std::move(channels);
+}
+
 void CGameModeScene::Enter()
 {
     m_SubScenes->ReleaseAll();

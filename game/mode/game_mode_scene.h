@@ -134,6 +134,10 @@ public:
     CReadList* GetReadList() { return &m_ReadList; }
     CAdvStage* GetStage() { return m_Stage.get(); }
     CSoundChannelManager* GetChannels() { return m_Channels.get(); }
+    // Puts another stage or channel manager in place of the built one until the next Init (tests
+    // watch the commands through stand-ins of their own); the layers are set up again.
+    void ReplaceStage(std::unique_ptr<CAdvStage> stage);
+    void ReplaceChannels(std::unique_ptr<CSoundChannelManager> channels);
     CTextWindowPanel* GetTextWindowPanel() { return &m_Panel; }
     CMessageWindow* GetMessageWindow() { return &m_MessageWindow; }
     CBacklogWindow* GetBacklog() { return &m_Backlog; }

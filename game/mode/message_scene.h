@@ -35,10 +35,14 @@ public:
     CRenderList* GetLayerList() { return &m_Layers; }
     void SetEndOfReplay(bool on) { m_EndOfReplay = on; }
     bool IsEndOfReplay() const { return m_EndOfReplay; }
+    // Skipping shows the pictures without their transitions.
+    bool IsSkipping() const { return m_Skipping; }
+    void SetSkipping(bool on) { m_Skipping = on; }
 
 private:
     CGameModeScene* m_Owner;
     CRenderList m_Layers;
     CQuakeLayer m_Quake;
     bool m_EndOfReplay = false;
+    bool m_Skipping = false;
 };

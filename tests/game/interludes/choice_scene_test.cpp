@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_main.h"
 #include "game/store/choice_history.h"
 #include "interlude_test_support.h"
 
@@ -196,6 +197,43 @@ TEST_F(ChoiceSceneTest, TheCountFromTheStoreIsHeldToTheFourPlacesAndNoneGoesOnAt
         EXPECT_EQ(scene.GetSelector()->GetCells().size(), static_cast<size_t>(c.count));
         EXPECT_TRUE(m_Mode.m_SubScenes.empty());
     }
+}
+
+TEST_F(ChoiceSceneTest, AHiddenWindowLeavesTheChoicesAndAClickShowsItAndChooses)
+{
+    m_Mode.GetSettingsStore()->GetInt(SETTING_RIGHT_CLICK) = 0;
+    Offer(kThree);
+    CDrivenChoice& scene = Enter();
+    IDrawable* panel = m_Mode.GetTextWindowPanel();
+    EXPECT_EQ(Live().GetInt(CChoiceScene::kWindowShownCell), 1);
+    Unfold();
+    Frames(1, Input{{0, 0}, false, true});
+    EXPECT_TRUE(scene.IsWindowHidden());
+    EXPECT_TRUE(scene.GetRenderList()->IsHidden(panel));
+    EXPECT_FALSE(scene.GetRenderList()->IsHidden(scene.GetChoice(1)));
+
+    Frames(1, ClickOn(1));
+    EXPECT_FALSE(scene.IsWindowHidden()) << "the click shows the window again";
+    EXPECT_FALSE(scene.GetRenderList()->IsHidden(panel));
+    EXPECT_TRUE(m_Mode.m_SubScenes.empty()) << "the confirmation follows on the next frame";
+    Frames(1);
+    EXPECT_EQ(Live().GetInt(story_cells::kChosenIndex), 1);
+    EXPECT_EQ(m_Mode.m_SubScenes, std::vector<int>{GAMEMODE_SUB_FLOW});
+}
+
+TEST_F(ChoiceSceneTest, WhileTheBacklogIsOpenAClickClosesItInsteadOfChoosing)
+{
+    Offer(kThree);
+    CDrivenChoice& scene = Enter();
+    Unfold();
+    m_Mode.GetBacklog()->AddEntry("", "an earlier line", "", 0, 0);
+    m_Mode.GetBacklog()->Open(0);
+    ASSERT_TRUE(m_Mode.GetBacklog()->IsShown());
+    Frames(1, ClickOn(0));
+    EXPECT_FALSE(scene.GetSelector()->IsSelected());
+    EXPECT_FALSE(m_Mode.GetBacklog()->IsShown());
+    Frames(1, ClickOn(0));
+    EXPECT_EQ(Live().GetInt(story_cells::kChosenIndex), 0);
 }
 
 TEST_F(ChoiceSceneTest, TheFactoryMakesAChoiceSceneForNumberTwo)

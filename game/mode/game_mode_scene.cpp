@@ -8,9 +8,11 @@
 #include "game/flow/adv_command_kind.h"
 #include "game/flow/translators.h"
 #include "game/game_main.h"
+#include "game/interludes/choice_scene.h"
+#include "game/interludes/counter_scene.h"
+#include "game/interludes/ending_scene.h"
 #include "game/mode/flow_chart_scene.h"
 #include "game/mode/message_scene.h"
-#include "game/mode/pending_sub_scene.h"
 #include "game/sound_channel_manager.h"
 #include "game/stage/adv_stage.h"
 #include "platform/kernel/log.h"
@@ -42,9 +44,9 @@ CScene* CGameModeSceneFactory::Create(int number)
     switch (number) {
     case GAMEMODE_SUB_MESSAGE: scene = m_Owner->GetMessageScene(); break;
     case GAMEMODE_SUB_FLOW: scene = m_Owner->GetFlowChart(); break;
-    case GAMEMODE_SUB_CHOICE:
-    case GAMEMODE_SUB_COUNTER:
-    case GAMEMODE_SUB_ENDING: scene = new CPendingSubScene(m_Owner, number); break;
+    case GAMEMODE_SUB_CHOICE: scene = new CChoiceScene(m_Owner); break;
+    case GAMEMODE_SUB_COUNTER: scene = new CCounterScene(m_Owner); break;
+    case GAMEMODE_SUB_ENDING: scene = new CEndingScene(m_Owner); break;
     default: return nullptr;
     }
     if (scene != nullptr)

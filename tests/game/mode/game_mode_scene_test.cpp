@@ -233,6 +233,8 @@ TEST_F(GameModeTest, AResumeRestoresTheSavedSubSceneOrFallsBackToTheFlowChart)
         Live().GetString(cells::kScenarioFile) = "scr\\a.txt";
         Live().GetInt(cells::kScenarioPosition) = 3;
         Live().GetInt(cells::kSubScene) = c.saved;
+        // A saved choice screen with a choice to offer (one without any goes on at once).
+        Live().GetInt(cells::kChoiceCount) = 1;
         m_Mode.m_SubScenes.clear();
         m_Mode.Enter();
         EXPECT_EQ(m_Mode.m_SubScenes, std::vector<int>{c.expected}) << c.saved;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/extras/config/config_scene.h"
 #include "game/game_main.h"
 #include "game/game_scene_type.h"
 #include "game/jump_scene.h"
@@ -26,12 +27,15 @@ CScene* CGameSceneFactory::Create(int number)
         return new (std::nothrow) CJumpScene(m_Owner, CJumpScene::KIND_PUSH_KEEP);
     case GAMESCENE_JUMP_BACK:
         return new (std::nothrow) CJumpScene(m_Owner, CJumpScene::KIND_BACK);
+    case GAMESCENE_CONFIG_FROM_TITLE:
+    case GAMESCENE_CONFIG_IN_GAME:
+        return new (std::nothrow) CConfigScene(m_Owner, number == GAMESCENE_CONFIG_FROM_TITLE);
     case GAMESCENE_GAME_MODE:
         return m_Owner != nullptr ? m_Owner->GetGameModeScene() : nullptr;
     default:
-        // The save and load screens (7-10), the galleries (11-13), the music room (14) and the
-        // settings screens (15, 16) come with the game's later screens; until then their numbers
-        // give no scene, and the scene manager stays where it is.
+        // The save and load screens (7-10), the galleries (11-13) and the music room (14) come
+        // with the game's later screens; until then their numbers give no scene, and the scene
+        // manager stays where it is.
         return nullptr;
     }
 }

@@ -108,11 +108,12 @@ TEST_F(ConfigPageTest, StoredVolumesOutsideTheirRangeAreShownAndSteppedInsideIt)
     OpenScreen(GAMESCENE_CONFIG_FROM_TITLE);
     auto* page = OpenPage<CConfigSoundPage>(CConfigScene::PAGE_SOUND);
     ASSERT_NE(page, nullptr);
+    // (The character voices are not among the volumes the settings applier multiplies.)
     Setting(SETTING_MUSIC_VOLUME) = 2147483647;
-    Setting(SETTING_SE_VOLUME) = -2147483647 - 1;
+    Setting(SETTING_CHARACTER_VOICE + 3) = -2147483647 - 1;
     page->RefreshLevels();
     EXPECT_EQ(Setting(SETTING_MUSIC_VOLUME), 100);
-    EXPECT_EQ(Setting(SETTING_SE_VOLUME), 0);
+    EXPECT_EQ(Setting(SETTING_CHARACTER_VOICE + 3), 0);
     Setting(SETTING_MUSIC_VOLUME) = 2147483647;
     Press(page->GetArrow(1));
     EXPECT_EQ(Setting(SETTING_MUSIC_VOLUME), 100) << "no overflow past the top";

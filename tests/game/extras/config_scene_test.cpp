@@ -3,6 +3,7 @@
 // open effect of a page, and pages whose pictures are missing.
 #include <gtest/gtest.h>
 
+#include "../game_test_support.h"
 #include "config_test_support.h"
 #include "game/title/title_backdrop.h"
 
@@ -281,6 +282,68 @@ TEST_F(ConfigSceneTest, WithNoPicturesAtAllTheScreenStillOpensAndTheCancelInputL
     KeyFrame(VK_ESCAPE);
     Frames(30);
     EXPECT_EQ(Config(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace config_test;
+
+class ConfigSoundsTest : public ConfigTest {
+protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        PutPictures();
+        Put("cfg.pak", "");
+        Put("t.wav", game_test::GameFolders::Wave(44100));
+        Move(2, 590);
+    }
+};
+
+TEST_F(ConfigSoundsTest, PageButtonsPlayTheHoverAndPressSoundsAndTheLeaveTabItsPressSound)
+{
+    CFadeSound* press = Game().GetEffectPlayer(CGameMain::PressSoundPlayer);
+    CFadeSound* hover = Game().GetEffectPlayer(CGameMain::HoverSoundPlayer);
+    ASSERT_TRUE(press->Load("t.wav"));
+    ASSERT_TRUE(hover->Load("t.wav"));
+    OpenScreen(GAMESCENE_CONFIG_FROM_TITLE);
+    auto* page = OpenPage<CConfigTextPage>(CConfigScene::PAGE_TEXT);
+    ASSERT_NE(page, nullptr);
+    press->Stop();
+    hover->Stop();
+    const POINT c = Centre(page->GetButton(2));
+    Move(c.x, c.y);
+    Frame();
+    EXPECT_TRUE(hover->IsPlaying());
+    EXPECT_FALSE(press->IsPlaying());
+    ClickAt(c.x, c.y);
+    Frame();
+    EXPECT_TRUE(press->IsPlaying());
+    press->Stop();
+    Press(Config()->GetTab(CConfigScene::kLeaveTab), 0);
+    EXPECT_TRUE(press->IsPlaying());
+}
+
+TEST_F(ConfigSoundsTest, AFullRedrawDuringTheOpeningKeepsThePageGrowing)
+{
+    OpenScreen(GAMESCENE_CONFIG_IN_GAME);
+    const POINT c = Centre(Config()->GetTab(CConfigScene::PAGE_SCREEN));
+    Move(c.x, c.y);
+    Frame();
+    ClickAt(c.x, c.y);
+    Frames(4);
+    CConfigPage* page = Config()->GetPage(CConfigScene::PAGE_SCREEN);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetState(), CConfigPage::STATE_OPENING);
+    Manager()->InvalidateAll();
+    EXPECT_TRUE(page->GetSnapshot()->IsValid()) << "composed again";
+    EXPECT_EQ(page->GetState(), CConfigPage::STATE_OPENING);
+    Move(2, 590);
+    Frames(kPageFrames);
+    EXPECT_EQ(page->GetState(), CConfigPage::STATE_OPEN);
+    EXPECT_EQ(Screen(220, 131), kPageBackgrounds[4].colour);
 }
 
 }  // namespace

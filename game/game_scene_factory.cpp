@@ -3,6 +3,7 @@
 #include <new>
 
 #include "game/extras/sound_view/sound_view_scene.h"
+#include "game/extras/config/config_scene.h"
 #include "game/game_main.h"
 #include "game/game_scene_type.h"
 #include "game/jump_scene.h"
@@ -29,11 +30,14 @@ CScene* CGameSceneFactory::Create(int number)
         return new (std::nothrow) CJumpScene(m_Owner, CJumpScene::KIND_BACK);
     case GAMESCENE_MUSIC_ROOM:
         return new (std::nothrow) CSoundViewScene(m_Owner);
+    case GAMESCENE_CONFIG_FROM_TITLE:
+    case GAMESCENE_CONFIG_IN_GAME:
+        return new (std::nothrow) CConfigScene(m_Owner, number == GAMESCENE_CONFIG_FROM_TITLE);
     case GAMESCENE_GAME_MODE:
         return m_Owner != nullptr ? m_Owner->GetGameModeScene() : nullptr;
     default:
-        // The save and load screens (7-10), the galleries (11-13) and the settings screens (15, 16) come with the game's later screens; until then their numbers
-        // give no scene, and the scene manager stays where it is.
+        // The save and load screens (7-10) and the galleries (11-13) come with the game's later
+        // screens; until then their numbers give no scene, and the scene manager stays where it is.
         return nullptr;
     }
 }

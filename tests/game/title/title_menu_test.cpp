@@ -228,8 +228,6 @@ TEST_F(TitleMenuTest, ScreensThisBuildDoesNotMakeLeaveTheMenuWorking)
     Frames(30);
     EXPECT_EQ(Current(), GAMESCENE_TITLE_MENU);
     EXPECT_FALSE(Game().GetScreenTransition()->IsActive());
-    Press(CTitleMenuScene::BUTTON_SETTINGS);
-    EXPECT_EQ(Current(), GAMESCENE_TITLE_MENU);
 
     Press(CTitleMenuScene::BUTTON_EXTRAS);
     EXPECT_EQ(Menu()->GetMenuState(), CTitleMenuScene::MENU_EXTRAS);

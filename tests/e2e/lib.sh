@@ -1,0 +1,174 @@
+# The end-to-end harness: runs the real game binary headless on a data folder with injected input
+# (ZANTORIE_TEST_INPUT), window shots (ZANTORIE_TEST_SHOTS) and the disk audio driver, then checks
+# the shots by their pixels and the sound by its loudness with zt-probe.
+#
+# A journey is two files in journeys/: NAME.txt, the input (one event a line, see the README), and
+# NAME.sh, which sets what the run needs and defines check(). run_journey.sh runs it:
+#
+#   frames=1200           # the frame limit (the run ends there as a forced close would)
+#   shots="90 430"        # frames whose window pictures are kept as $work/shot_FRAME.bmp
+#   messagebox=yes        # the answer of every message box (empty: the default button)
+#   input=other.txt       # another journey's input file (default NAME.txt)
+#   prepare() { without cfg.pak; with anime-part; }   # optional: a variant of the data folder
+#   check() { expect_match 90 0 0 obj/a_000_000.bmp; expect_exit 0; }
+#
+# Paths of pictures in checks are below the data folder, with slashes.
+
+set -euo pipefail
+
+e2e_fail()
+{
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# ---- the data folder ----
+
+# The run's data folder becomes a copy of the demo's, so that a variant can change it.
+e2e_copy_data()
+{
+    if [ "$data" = "$demo_data" ]; then
+        cp -r "$demo_data" "$work/data"
+        data="$work/data"
+    fi
+}
+# without FILE: the copy lacks FILE (a path below the data folder).
+without()
+{
+    e2e_copy_data
+    rm -rf "${data:?}/$1"
+}
+# with TOPIC: the copy gets the content maker's topic (e.g. anime-part).
+with()
+{
+    e2e_copy_data
+    "$make_content" "$1" "$data" || e2e_fail "cannot make $1"
+}
+
+# ---- the run ----
+
+e2e_run()
+{
+    local input=$1
+    local shot_list="" f
+    for f in $shots; do shot_list="$shot_list,$f:$work/shot_$f.bmp"; done
+    local start
+    start=$(date +%s%N)
+    set +e
+    env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
+        ZANTORIE_TEST_FRAMES="$frames" ZANTORIE_TEST_INPUT="$input" ZANTORIE_TEST_SHOTS="${shot_list#,}" \
+        ${messagebox:+ZANTORIE_TEST_MESSAGEBOX=$messagebox} \
+        "$zantorie" --data "$data" --save-dir "$work/save" > "$work/stdout.txt" 2> "$work/stderr.txt"
+    exit_code=$?
+    set -e
+    elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+    echo "ran $frames frames at most in $elapsed_ms ms, exit code $exit_code"
+}
+
+# ---- checks ----
+
+expect_exit()
+{
+    [ "$exit_code" = "$1" ] || { cat "$work/stderr.txt" >&2; e2e_fail "exit code $exit_code, expected $1"; }
+}
+
+# The run ended by itself long before its frame limit (frames never run faster than 60 a second).
+expect_ended_early()
+{
+    local limit_ms=$(( frames * 1000 / 60 ))
+    [ "$elapsed_ms" -lt $(( limit_ms * 3 / 4 )) ] ||
+        e2e_fail "the run took $elapsed_ms ms: it reached its frame limit instead of ending"
+}
+
+# The run went on to its frame limit.
+expect_ran_to_limit()
+{
+    [ "$elapsed_ms" -ge $(( frames * 1000 / 60 - 500 )) ] || e2e_fail "the run ended early ($elapsed_ms ms)"
+}
+
+e2e_shot()
+{
+    [ -s "$work/shot_$1.bmp" ] || e2e_fail "no shot of frame $1"
+    echo "$work/shot_$1.bmp"
+}
+
+# expect_match FRAME X Y PICTURE [zt-probe match options]: the shot shows the picture at (X, Y).
+expect_match()
+{
+    local shot
+    shot=$(e2e_shot "$1")
+    local x=$2 y=$3 picture=$4
+    shift 4
+    "$probe" match "$shot" "$x" "$y" "$data/$picture" "$@" || e2e_fail "frame $shot does not show $picture at ($x, $y)"
+}
+
+# expect_no_match FRAME X Y PICTURE [options]: the shot does not show the picture there.
+expect_no_match()
+{
+    local shot
+    shot=$(e2e_shot "$1")
+    local x=$2 y=$3 picture=$4
+    shift 4
+    if "$probe" match "$shot" "$x" "$y" "$data/$picture" "$@"; then
+        e2e_fail "frame $shot shows $picture at ($x, $y)"
+    fi
+}
+
+# expect_cell FRAME X Y PICTURE CELL [options]: the shot shows cell CELL (0 normal, 1 hover, 2
+# pressed, 3 selected, 4 disabled) of a button picture of five cells at (X, Y).
+expect_cell()
+{
+    local frame=$1 x=$2 y=$3 picture=$4 cell=$5
+    shift 5
+    local size width height
+    size=$("$probe" size "$data/$picture") || e2e_fail "cannot read $picture"
+    read -r width height _ <<< "$size"
+    local h=$(( height / 5 ))
+    expect_match "$frame" "$x" "$y" "$picture" --from 0 $(( cell * h )) "$width" "$h" "$@"
+}
+
+# expect_differ FRAME1 FRAME2 X Y W H: the region changed between the shots (an animation).
+expect_differ()
+{
+    local a b
+    a=$(e2e_shot "$1")
+    b=$(e2e_shot "$2")
+    "$probe" differ "$a" "$b" "$3" "$4" "$5" "$6" || e2e_fail "frames $1 and $2 are alike in ($3, $4, $5, $6)"
+}
+
+# The raw sound the disk audio driver wrote (the mixer's 44100 Hz, 16-bit stereo).
+e2e_sound()
+{
+    [ -s "$work/audio.raw" ] || e2e_fail "no sound was written"
+    "$probe" sound "$work/audio.raw" --bits 16 --channels 2 --rate 44100 "$@"
+}
+
+# The earliest place in the sound file of something played at a frame. Frames never run faster
+# than 60 a second, but the file starts when the device opens and its writer falls behind on a
+# busy machine, so the place is taken well before the frame's time.
+e2e_sound_time()
+{
+    awk -v f="$1" 'BEGIN { t = f / 60 * 0.75 - 0.5; printf "%.3f", t < 0 ? 0 : t }'
+}
+
+# expect_silent_until FRAME: nothing was heard before the frame (as far as the file tells).
+expect_silent_until()
+{
+    local to
+    to=$(e2e_sound_time "$1")
+    if e2e_sound --to "$to"; then e2e_fail "sound before frame $1"; fi
+}
+
+# expect_sound_from FRAME MIN_SECONDS MAX_SECONDS: a sound is heard from the frame on, and its
+# loud part lasts between the two lengths (a short blip, not a tune).
+expect_sound_from()
+{
+    local from out
+    from=$(e2e_sound_time "$1")
+    out=$(e2e_sound --from "$from") || e2e_fail "no sound after frame $1"
+    echo "$out"
+    local loud
+    loud=$(echo "$out" | awk '{ print $8 }')
+    awk -v l="$loud" -v a="$2" -v b="$3" 'BEGIN { exit !(l >= a && l <= b) }' ||
+        e2e_fail "the sound after frame $1 is loud for $loud s, not between $2 and $3"
+}

@@ -22,3 +22,8 @@ _zt_story_script(flow/side.txt cfg/flow/side.txt)
 _zt_story_script(scr/prologue.txt scr/prologue.txt)
 _zt_story_script(scr/side.txt scr/side.txt)
 _zt_story_script(scr/ending.txt scr/ending.txt)
+
+# The story's text window: the frame with its name plate, the panel's seven buttons and their
+# captions, and the message window's wait icon.
+zt_content_recipe(window_pictures.cpp)
+zt_demo_content(story-window)

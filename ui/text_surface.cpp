@@ -89,6 +89,12 @@ public:
         return key;
     }
 
+    bool Has(const std::string& key)
+    {
+        std::lock_guard lock(m_Lock);
+        return m_Index.count(key) != 0;
+    }
+
     // Copies a kept picture into the image; false when there is none.
     bool Fetch(const std::string& key, CSurface& image, int bpp, bool flag, int* marginX, int* marginY)
     {
@@ -402,6 +408,32 @@ bool CTextSurface::_RenderCopies(const std::string& text, int style, int bpp, bo
     scratch.FillAll(GetColor());
     m_Image.Blt(&scratch, at.x, at.y, 256);
     return true;
+}
+
+void CTextSurface::PrepareGlyphs(const std::vector<std::string>& texts, int style, int bpp)
+{
+    if (!IsTextStyle(style)) return;
+    const int depth = bpp == 0 ? GetScreenBpp() : bpp;
+    // Measuring takes every character and the space (the line height); the supersampled bases
+    // draw with the font enlarged k times.
+    std::string glyphs = " ";
+    for (const std::string& text : texts) {
+        const std::string key = CRenderCache::Key(text, style, depth, m_Font, m_ShadowColor, m_ShadowOffsetX,
+                                                  m_ShadowOffsetY, m_ShadowAlpha);
+        if (!CRenderCache::Get().Has(key)) glyphs += text;
+    }
+    if (glyphs.size() == 1) return;
+    const int base = style <= 2 ? style : BaseOf(style);
+    const int k = base == 2 ? 4 : base == 1 ? 2 : 1;
+    if (k == 1) {
+        m_Font.PrepareGlyphs(glyphs);
+        return;
+    }
+    CFont enlarged(m_Font);
+    int height = 0, width = 0;
+    m_Font.GetSize(&height, &width);
+    enlarged.SetSize(height * k, width * k);
+    m_Font.PrepareGlyphs(glyphs, &enlarged);
 }
 
 void CTextSurface::SetColor(COLORREF colour)

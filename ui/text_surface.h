@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "graphics/compose/surface_facade.h"
 #include "ui/font.h"
@@ -101,6 +102,12 @@ public:
     // What the last rendering's style added to the plain text's width and height.
     virtual SIZE GetMargin();
     virtual void GetMargin(int* x, int* y);
+
+    // Starts rasterising ahead, on worker threads, the glyphs that rendering each of the strings in
+    // the style (with this surface's font, shadow settings and depth bpp) will measure and draw,
+    // leaving out the strings whose pictures are kept. Renders that follow give the same pictures,
+    // sooner.
+    void PrepareGlyphs(const std::vector<std::string>& texts, int style, int bpp);
 
     CTextSurface(const CTextSurface&) = delete;
     CTextSurface& operator=(const CTextSurface&) = delete;

@@ -18,6 +18,10 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +29,7 @@
 #include <condition_variable>
 #include <deque>
 #include <thread>
+#include <type_traits>
 #include <cstring>
 #include <cstdlib>
 #include <list>
@@ -342,6 +347,7 @@ private:
 
     void Loop()
     {
+        pthread_setname_np(pthread_self(), "zt-glyphs");
         CWorkerFaces faces;
         std::unique_lock lock(m_Lock);
         for (;;) {
@@ -838,10 +844,75 @@ void FillRect(const PixelView& view, const RECT& r, Rgb colour)
     }
 }
 
+// Coverage 0 over a 24-bit pixel mixes to the same bytes and 255 to the colour, so sixteen
+// 24-bit pixels with some coverage are mixed byte by byte, without a branch on each pixel (the
+// edges of antialiased glyphs are a random walk of values that no branch predicts): each byte with
+// its pixel's coverage and its channel of the colour. Sixteen pixels are 48 bytes, three whole
+// periods of the colour's three channels.
+void BlendRow888(BYTE* row, const std::uint8_t* cov, int n, Rgb colour)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    alignas(16) std::uint8_t colours[48];
+    for (int i = 0; i < 16; ++i) {
+        colours[3 * i] = static_cast<std::uint8_t>(colour.b);
+        colours[3 * i + 1] = static_cast<std::uint8_t>(colour.g);
+        colours[3 * i + 2] = static_cast<std::uint8_t>(colour.r);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    auto mix = [&](__m128i f, __m128i d, __m128i a) {
+        // (f * a + d * (255 - a) + 127) / 255, with x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8.
+        const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(f, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    auto blend = [&](BYTE* p, const std::uint8_t* spread, const std::uint8_t* c) {
+        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(spread));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i f = _mm_load_si128(reinterpret_cast<const __m128i*>(c));
+        const __m128i lo = mix(_mm_unpacklo_epi8(f, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(a, zero));
+        const __m128i hi = mix(_mm_unpackhi_epi8(f, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(a, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    };
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, zero)) == 0xFFFF) continue;
+        // Each coverage byte three times; four bytes stored at a time, the fourth overwritten next.
+        alignas(16) std::uint8_t spread[52];
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t three = cov[x + i] * 0x010101u;
+            std::memcpy(spread + 3 * i, &three, 4);
+        }
+        BYTE* p = row + 3 * x;
+        blend(p, spread, colours);
+        blend(p + 16, spread + 16, colours + 16);
+        blend(p + 32, spread + 32, colours + 32);
+    }
+#endif
+    const std::uint8_t channels[3] = {static_cast<std::uint8_t>(colour.b), static_cast<std::uint8_t>(colour.g),
+                                      static_cast<std::uint8_t>(colour.r)};
+    for (; x < n; ++x) {
+        const unsigned a = cov[x];
+        if (a == 0) continue;
+        for (int c = 0; c < 3; ++c) {
+            BYTE* p = row + 3 * x + c;
+            const unsigned v = channels[c] * a + *p * (255 - a) + 128;
+            *p = static_cast<BYTE>((v + (v >> 8)) >> 8);
+        }
+    }
+}
+
 template <class F>
 void BlendCoverage(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g, Rgb colour)
 {
     const LONG n = r.right - r.left;
+    if constexpr (std::is_same_v<F, Format888>) {
+        for (LONG y = r.top; y < r.bottom; ++y)
+            BlendRow888(view.top + y * view.stride + r.left * 3,
+                        g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx), static_cast<int>(n), colour);
+        return;
+    }
     const std::uint64_t fg = Pack(colour);
     for (LONG y = r.top; y < r.bottom; ++y) {
         const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx);

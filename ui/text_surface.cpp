@@ -266,15 +266,18 @@ bool CTextSurface::Render(const std::string& text, int style, int bpp, bool flag
     bool done = false;
     if (IsTextStyle(style)) {
         const int depth = bpp == 0 ? GetScreenBpp() : bpp;
-        const std::string key = CRenderCache::Key(text, style, depth, m_Font, m_ShadowColor, m_ShadowOffsetX,
-                                                  m_ShadowOffsetY, m_ShadowAlpha);
-        done = CRenderCache::Get().Fetch(key, m_Image, depth, flag, &m_MarginX, &m_MarginY);
+        std::string key;
+        if (m_Keep) {
+            key = CRenderCache::Key(text, style, depth, m_Font, m_ShadowColor, m_ShadowOffsetX, m_ShadowOffsetY,
+                                    m_ShadowAlpha);
+            done = CRenderCache::Get().Fetch(key, m_Image, depth, flag, &m_MarginX, &m_MarginY);
+        }
         if (!done) {
             if (style == 0) done = _RenderPlain(text, depth, flag);
             else if (style == 1) done = _RenderSupersampled(text, 2, depth, flag);
             else if (style == 2) done = _RenderSupersampled(text, 4, depth, flag);
             else done = _RenderCopies(text, style, depth, flag);
-            if (done) CRenderCache::Get().Keep(key, m_Image, m_MarginX, m_MarginY);
+            if (done && m_Keep) CRenderCache::Get().Keep(key, m_Image, m_MarginX, m_MarginY);
         }
     }
     if (done) m_Image.SetAlphaEnabled(true);
@@ -369,7 +372,10 @@ bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, 
 
 bool CTextSurface::_RenderCopies(const std::string& text, int style, int bpp, bool flag)
 {
+    // The base picture is drawn over and thrown away: it is neither restored nor kept.
     CTextSurface scratch;
+    scratch.SetAutoRestore(false);
+    scratch.m_Keep = false;
     *scratch.GetFont() = m_Font;
     scratch.Render(text, BaseOf(style), bpp, flag);
     int w = 0, h = 0;

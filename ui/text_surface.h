@@ -129,4 +129,5 @@ private:
     CSurface m_Image;
     bool m_AutoRestore = true;
     bool m_Flag = false;
+    bool m_Keep = true;  // whether rendered pictures are kept and looked for
 };

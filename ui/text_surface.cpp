@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +13,10 @@
 #include "graphics/surface/dib_surface.h"
 #include "graphics/surface/surface_registry.h"
 #include "platform/gdi/text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -177,6 +183,49 @@ private:
     size_t m_Bytes = 0;
 };
 
+// Alpha of each of the w x h pixels: the sum of the blue bytes of its k x k block of the 24-bit
+// scratch, shifted right by 4 (k = 4) or 2 (k = 2): the block's average, truncated. The k rows of
+// a block are first summed column by column (every byte, sixteen at a time where the processor
+// allows), then k blue sums of each block are added.
+void AverageBlocks(const BYTE* bits, int pitch, int k, BYTE* alpha, int alphaPitch, int w, int h)
+{
+    const int shift = k == 4 ? 4 : k == 2 ? 2 : 0;
+    const size_t bytes = static_cast<size_t>(3 * k * w);
+    thread_local std::vector<std::uint16_t> columns;
+    if (columns.size() < bytes) columns.resize(bytes);
+    std::uint16_t* const sum = columns.data();
+    for (int y = 0; y < h; ++y) {
+        const BYTE* rows[4];
+        for (int j = 0; j < k; ++j) rows[j] = bits + static_cast<ptrdiff_t>(k * y + j) * pitch;
+        size_t b = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; b + 16 <= bytes; b += 16) {
+            __m128i lo = zero, hi = zero;
+            for (int j = 0; j < k; ++j) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + b));
+                lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+                hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + b), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + b + 8), hi);
+        }
+#endif
+        for (; b < bytes; ++b) {
+            unsigned s = 0;
+            for (int j = 0; j < k; ++j) s += rows[j][b];
+            sum[b] = static_cast<std::uint16_t>(s);
+        }
+        BYTE* out = alpha + static_cast<ptrdiff_t>(y) * alphaPitch;
+        for (int x = 0; x < w; ++x) {
+            const std::uint16_t* block = sum + static_cast<size_t>(3 * k * x);
+            unsigned s = 0;
+            for (int i = 0; i < k; ++i) s += block[3 * i];
+            out[x] = static_cast<BYTE>(s >> shift);
+        }
+    }
+}
+
 }  // namespace
 
 bool IsTextStyle(int style) { return (style >= 0 && style <= 8) || OutlineOf(style) != nullptr; }
@@ -303,9 +352,34 @@ bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, 
 {
     int w = 0, h = 0;
     m_Font.GetTextExtent(text, &w, &h);
-    CDIBSurface scratch;
+    // Small scratches (every character of a message text) reuse one DIB, as large as the largest
+    // so far: what is drawn beyond k * w or k * h lands in pixels that are never read, as it
+    // would be cut off at the edge of a scratch of the exact size.
+    thread_local std::unique_ptr<CDIBSurface> kept;
+    constexpr int kKeptSide = 512;
+    CDIBSurface local;
+    CDIBSurface* scratchOf = &local;
+    int sw = k * w, sh = k * h;
+    if (w > 0 && h > 0 && sw <= kKeptSide && sh <= kKeptSide) {
+        if (!kept) {
+            kept = std::make_unique<CDIBSurface>();
+            kept->SetAutoRestore(false);
+        }
+        int kw = 0, kh = 0;
+        if (kept->IsCreated()) kept->GetDimensions(&kw, &kh);
+        if (sw > kw || sh > kh) {
+            kept->Release();
+            kw = std::max(sw, kw);
+            kh = std::max(sh, kh);
+        }
+        sw = kw;
+        sh = kh;
+        scratchOf = kept.get();
+    }
+    CDIBSurface& scratch = *scratchOf;
     scratch.SetAutoRestore(false);
-    if (!scratch.Create(k * w, k * h, 24, true) || !m_Image.Create(w, h, bpp, flag)) {
+    if ((!scratch.IsCreated() && !scratch.Create(sw, sh, 24, true)) || !m_Image.Create(w, h, bpp, flag)) {
+        if (scratchOf != &local) scratch.Release();
         m_Image.Release();
         return false;
     }
@@ -319,7 +393,8 @@ bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, 
             m_Image.Release();
             return false;
         }
-        std::memset(bits, 0, static_cast<size_t>(scratch.GetPitch()) * static_cast<size_t>(k * h));
+        for (int y = 0; y < k * h; ++y)
+            std::memset(bits + static_cast<ptrdiff_t>(y) * scratch.GetPitch(), 0, static_cast<size_t>(3 * k * w));
     }
     HDC dc = scratch.GetDC();
     if (dc == nullptr) {
@@ -349,21 +424,7 @@ bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, 
             m_Image.Release();
             return false;
         }
-        const int shift = k == 4 ? 4 : k == 2 ? 2 : 0;
-        std::vector<int> sums(static_cast<size_t>(w));
-        for (int y = 0; y < h; ++y) {
-            std::fill(sums.begin(), sums.end(), 0);
-            for (int j = 0; j < k; ++j) {
-                const BYTE* p = bits + (k * y + j) * pitch;
-                for (int x = 0; x < w; ++x, p += 3 * k) {
-                    int sum = 0;
-                    for (int i = 0; i < k; ++i) sum += p[3 * i];
-                    sums[static_cast<size_t>(x)] += sum;
-                }
-            }
-            BYTE* out = alpha + y * alphaPitch;
-            for (int x = 0; x < w; ++x) out[x] = static_cast<BYTE>(sums[static_cast<size_t>(x)] >> shift);
-        }
+        AverageBlocks(bits, pitch, k, alpha, alphaPitch, w, h);
     }
     m_Image.FillAll(m_Font.GetColor());
     m_Image.SetAlphaEnabled(true);

@@ -20,6 +20,7 @@
 #include <fontconfig/fontconfig.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 #include <pthread.h>
 
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include "platform/gdi/font_engine.h"
+#include "platform/gdi/pixel_rows.h"
 #include "platform/kernel/log.h"
 
 namespace platform::gdi {
@@ -848,48 +850,10 @@ void FillRect(const PixelView& view, const RECT& r, Rgb colour)
 // 24-bit pixels with some coverage are mixed byte by byte, without a branch on each pixel (the
 // edges of antialiased glyphs are a random walk of values that no branch predicts): each byte with
 // its pixel's coverage and its channel of the colour. Sixteen pixels are 48 bytes, three whole
-// periods of the colour's three channels.
-void BlendRow888(BYTE* row, const std::uint8_t* cov, int n, Rgb colour)
+// periods of the colour's three channels. The scalar loop is the reference and every tail; the
+// vector forms follow the level of the row conversions (pixel_rows.h), SSSE3 with AVX2.
+void BlendTail888(BYTE* row, const std::uint8_t* cov, int x, int n, Rgb colour)
 {
-    int x = 0;
-#if defined(__SSE2__)
-    alignas(16) std::uint8_t colours[48];
-    for (int i = 0; i < 16; ++i) {
-        colours[3 * i] = static_cast<std::uint8_t>(colour.b);
-        colours[3 * i + 1] = static_cast<std::uint8_t>(colour.g);
-        colours[3 * i + 2] = static_cast<std::uint8_t>(colour.r);
-    }
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(128);
-    auto mix = [&](__m128i f, __m128i d, __m128i a) {
-        // (f * a + d * (255 - a) + 127) / 255, with x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8.
-        const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(f, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), half);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
-    auto blend = [&](BYTE* p, const std::uint8_t* spread, const std::uint8_t* c) {
-        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(spread));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i f = _mm_load_si128(reinterpret_cast<const __m128i*>(c));
-        const __m128i lo = mix(_mm_unpacklo_epi8(f, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(a, zero));
-        const __m128i hi = mix(_mm_unpackhi_epi8(f, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(a, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
-    };
-    for (; x + 16 <= n; x += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, zero)) == 0xFFFF) continue;
-        // Each coverage byte three times; four bytes stored at a time, the fourth overwritten next.
-        alignas(16) std::uint8_t spread[52];
-        for (int i = 0; i < 16; ++i) {
-            const std::uint32_t three = cov[x + i] * 0x010101u;
-            std::memcpy(spread + 3 * i, &three, 4);
-        }
-        BYTE* p = row + 3 * x;
-        blend(p, spread, colours);
-        blend(p + 16, spread + 16, colours + 16);
-        blend(p + 32, spread + 32, colours + 32);
-    }
-#endif
     const std::uint8_t channels[3] = {static_cast<std::uint8_t>(colour.b), static_cast<std::uint8_t>(colour.g),
                                       static_cast<std::uint8_t>(colour.r)};
     for (; x < n; ++x) {
@@ -903,14 +867,98 @@ void BlendRow888(BYTE* row, const std::uint8_t* cov, int n, Rgb colour)
     }
 }
 
+#if defined(__SSE2__)
+// (f * a + d * (255 - a) + 127) / 255 on eight 16-bit lanes, with x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8.
+inline __m128i Mix16(__m128i f, __m128i d, __m128i a)
+{
+    const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(f, a), _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))),
+                                    _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+// Sixteen bytes of pixels p with their coverage bytes a and colour bytes f.
+inline void Blend16(BYTE* p, __m128i a, __m128i f)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lo = Mix16(_mm_unpacklo_epi8(f, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(a, zero));
+    const __m128i hi = Mix16(_mm_unpackhi_epi8(f, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(a, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+}
+
+void ColourBytes(Rgb colour, __m128i f[3])
+{
+    alignas(16) std::uint8_t colours[48];
+    for (int i = 0; i < 16; ++i) {
+        colours[3 * i] = static_cast<std::uint8_t>(colour.b);
+        colours[3 * i + 1] = static_cast<std::uint8_t>(colour.g);
+        colours[3 * i + 2] = static_cast<std::uint8_t>(colour.r);
+    }
+    for (int i = 0; i < 3; ++i) f[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(colours + 16 * i));
+}
+
+int BlendRow888Sse2(BYTE* row, const std::uint8_t* cov, int n, const __m128i f[3])
+{
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF) continue;
+        // Each coverage byte three times; four bytes stored at a time, the fourth overwritten next.
+        alignas(16) std::uint8_t spread[52];
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t three = cov[x + i] * 0x010101u;
+            std::memcpy(spread + 3 * i, &three, 4);
+        }
+        BYTE* p = row + 3 * x;
+        for (int i = 0; i < 3; ++i) Blend16(p + 16 * i, _mm_load_si128(reinterpret_cast<const __m128i*>(spread + 16 * i)), f[i]);
+    }
+    return x;
+}
+
+__attribute__((target("ssse3"))) int BlendRow888Ssse3(BYTE* row, const std::uint8_t* cov, int n, const __m128i f[3])
+{
+    const __m128i spread0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const __m128i spread1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+    const __m128i spread2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF) continue;
+        BYTE* p = row + 3 * x;
+        Blend16(p, _mm_shuffle_epi8(a, spread0), f[0]);
+        Blend16(p + 16, _mm_shuffle_epi8(a, spread1), f[1]);
+        Blend16(p + 32, _mm_shuffle_epi8(a, spread2), f[2]);
+    }
+    return x;
+}
+#endif
+
+void BlendGlyph888(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g, Rgb colour)
+{
+    const int n = static_cast<int>(r.right - r.left);
+    const SimdLevel level = GetConversionLevel();
+#if defined(__SSE2__)
+    __m128i f[3];
+    ColourBytes(colour, f);
+#endif
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        BYTE* row = view.top + y * view.stride + r.left * 3;
+        const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx);
+        int x = 0;
+#if defined(__SSE2__)
+        if (level == SimdLevel::Avx2) x = BlendRow888Ssse3(row, cov, n, f);
+        else if (level == SimdLevel::Sse2) x = BlendRow888Sse2(row, cov, n, f);
+#endif
+        BlendTail888(row, cov, x, n, colour);
+    }
+}
+
 template <class F>
 void BlendCoverage(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g, Rgb colour)
 {
     const LONG n = r.right - r.left;
     if constexpr (std::is_same_v<F, Format888>) {
-        for (LONG y = r.top; y < r.bottom; ++y)
-            BlendRow888(view.top + y * view.stride + r.left * 3,
-                        g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx), static_cast<int>(n), colour);
+        BlendGlyph888(view, r, gx, gy, g, colour);
         return;
     }
     const std::uint64_t fg = Pack(colour);

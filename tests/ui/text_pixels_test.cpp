@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "graphics/compose/surface_facade.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
+#include "platform/kernel/cpu.h"
 #include "platform/kernel/codepage.h"
+#include "runtime/cpu_info.h"
 #include "ui/message_text.h"
 #include "ui/text_surface.h"
 
@@ -113,12 +116,30 @@ const PictureCase kPictures[] = {
     {"MixedShadowBold", "选项 A：是", 5, 20, 700, 32, 0x4bdfd5a3f2a53d9f},
 };
 
-class TextPixels : public ::testing::TestWithParam<PictureCase> {};
+// The pixel paths the processor allows, and the plain ones forced (every vector form must give
+// the bytes of the plain one).
+enum class Paths { Native, Plain, Sse2 };
+
+// Forces a CPU flag word for the life of a case.
+class CForcedPaths {
+public:
+    explicit CForcedPaths(Paths paths)
+    {
+        if (paths == Paths::Plain) platform::SetTestCpuFlags(0);
+        if (paths == Paths::Sse2) platform::SetTestCpuFlags(CPU_SSE2);
+    }
+    ~CForcedPaths() { platform::ClearTestCpuFlags(); }
+    CForcedPaths(const CForcedPaths&) = delete;
+    CForcedPaths& operator=(const CForcedPaths&) = delete;
+};
+
+class TextPixels : public ::testing::TestWithParam<std::tuple<PictureCase, Paths>> {};
 
 TEST_P(TextPixels, RendersTheRecordedPicture)
 {
     if (!RecordedFace()) GTEST_SKIP() << "the Chinese face is not the one the table was recorded with";
-    const PictureCase& c = GetParam();
+    const PictureCase& c = std::get<0>(GetParam());
+    const CForcedPaths forced(std::get<1>(GetParam()));
     CTextSurface s;
     s.SetAutoRestore(false);
     s.GetFont()->SetSize(c.height, 0);
@@ -141,8 +162,16 @@ TEST_P(TextPixels, RendersTheRecordedPicture)
     EXPECT_EQ(HashOf(again), hash) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Recorded, TextPixels, ::testing::ValuesIn(kPictures),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
+std::string PictureName(const ::testing::TestParamInfo<std::tuple<PictureCase, Paths>>& info)
+{
+    static const char* const kPaths[] = {"", "Plain", "Sse2"};
+    return std::string(std::get<0>(info.param).name) + kPaths[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Recorded, TextPixels,
+                         ::testing::Combine(::testing::ValuesIn(kPictures),
+                                            ::testing::Values(Paths::Native, Paths::Plain, Paths::Sse2)),
+                         PictureName);
 
 // The message window's text: 22-pixel white characters in style 8, 48 bytes a line, drawn onto a
 // black screen; the hash covers every character's place, size and the screen's pixels.

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <list>
-#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -240,7 +239,9 @@ bool CTextSurface::SaveBmp(const char* fileName) { return m_Image.SaveBmp(fileNa
 
 void CTextSurface::Release()
 {
-    CSurfaceRegistry::Remove(this);
+    // The registry is a list walked to the end for a surface it lacks: one never added is not
+    // looked for (scratches and the first render of each glyph).
+    if (m_Added) CSurfaceRegistry::Remove(this);
     m_Image.Release();
     m_Text.clear();
     m_Style = 0;
@@ -337,7 +338,10 @@ bool CTextSurface::Render(const std::string& text, int style, int bpp, bool flag
     m_Text = text;
     m_Style = style;
     m_Flag = flag;
-    if (m_AutoRestore) CSurfaceRegistry::Add(this, m_Image.GetOwner());
+    if (m_AutoRestore) {
+        CSurfaceRegistry::Add(this, m_Image.GetOwner());
+        m_Added = true;
+    }
     return true;
 }
 
@@ -352,34 +356,9 @@ bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, 
 {
     int w = 0, h = 0;
     m_Font.GetTextExtent(text, &w, &h);
-    // Small scratches (every character of a message text) reuse one DIB, as large as the largest
-    // so far: what is drawn beyond k * w or k * h lands in pixels that are never read, as it
-    // would be cut off at the edge of a scratch of the exact size.
-    thread_local std::unique_ptr<CDIBSurface> kept;
-    constexpr int kKeptSide = 512;
-    CDIBSurface local;
-    CDIBSurface* scratchOf = &local;
-    int sw = k * w, sh = k * h;
-    if (w > 0 && h > 0 && sw <= kKeptSide && sh <= kKeptSide) {
-        if (!kept) {
-            kept = std::make_unique<CDIBSurface>();
-            kept->SetAutoRestore(false);
-        }
-        int kw = 0, kh = 0;
-        if (kept->IsCreated()) kept->GetDimensions(&kw, &kh);
-        if (sw > kw || sh > kh) {
-            kept->Release();
-            kw = std::max(sw, kw);
-            kh = std::max(sh, kh);
-        }
-        sw = kw;
-        sh = kh;
-        scratchOf = kept.get();
-    }
-    CDIBSurface& scratch = *scratchOf;
+    CDIBSurface scratch;
     scratch.SetAutoRestore(false);
-    if ((!scratch.IsCreated() && !scratch.Create(sw, sh, 24, true)) || !m_Image.Create(w, h, bpp, flag)) {
-        if (scratchOf != &local) scratch.Release();
+    if (!scratch.Create(k * w, k * h, 24, true) || !m_Image.Create(w, h, bpp, flag)) {
         m_Image.Release();
         return false;
     }
@@ -393,8 +372,7 @@ bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, 
             m_Image.Release();
             return false;
         }
-        for (int y = 0; y < k * h; ++y)
-            std::memset(bits + static_cast<ptrdiff_t>(y) * scratch.GetPitch(), 0, static_cast<size_t>(3 * k * w));
+        std::memset(bits, 0, static_cast<size_t>(scratch.GetPitch()) * static_cast<size_t>(k * h));
     }
     HDC dc = scratch.GetDC();
     if (dc == nullptr) {

@@ -129,5 +129,6 @@ private:
     CSurface m_Image;
     bool m_AutoRestore = true;
     bool m_Flag = false;
-    bool m_Keep = true;  // whether rendered pictures are kept and looked for
+    bool m_Keep = true;    // whether rendered pictures are kept and looked for
+    bool m_Added = false;  // whether it was ever added to the surface registry
 };

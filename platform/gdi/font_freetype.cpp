@@ -28,15 +28,15 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
-#include <thread>
-#include <type_traits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <list>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
+#include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -220,6 +220,7 @@ struct GlyphJob {
     bool antialias = true;
     FT_UInt glyphIndex = 0;
     State state = kQueued;  // under the workers' lock
+    bool sized = false;     // the worker had the face at the size: else the engine renders it
     GlyphData glyph;        // written by the worker, read after kDone
 };
 
@@ -243,7 +244,9 @@ public:
         FT_Face face = Face(job.file, job.index);
         if (face == nullptr) return;
         FT_Size size = Size(face, job.charWidth, job.charHeight);
-        if (size != nullptr) Rasterize(job.glyph, face, size, job.embolden, job.oblique, job.antialias, job.glyphIndex);
+        if (size == nullptr) return;
+        job.sized = true;
+        Rasterize(job.glyph, face, size, job.embolden, job.oblique, job.antialias, job.glyphIndex);
     }
 
 private:
@@ -631,8 +634,10 @@ const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint)
         // A job no worker has started yet is quicker done here than waited for.
         if (!CGlyphWorkers::Get().Claim(*job)) {
             CGlyphWorkers::Get().Wait(*job);
-            glyph = std::move(job->glyph);
-            return glyph;
+            if (job->sized) {
+                glyph = std::move(job->glyph);
+                return glyph;
+            }
         }
     }
     SizedFace* sized = &m_Primary;

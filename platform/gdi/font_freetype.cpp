@@ -202,8 +202,11 @@ void Rasterize(GlyphData& glyph, FT_Face face, FT_Size size, bool embolden, bool
             for (int x = 0; x < glyph.width; ++x) out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
         } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             const int levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
-            for (int x = 0; x < glyph.width; ++x)
-                out[x] = levels == 255 ? row[x] : static_cast<std::uint8_t>(row[x] * 255 / levels);
+            if (levels == 255) {
+                std::memcpy(out, row, static_cast<size_t>(glyph.width));
+            } else {
+                for (int x = 0; x < glyph.width; ++x) out[x] = static_cast<std::uint8_t>(row[x] * 255 / levels);
+            }
         }
     }
 }

@@ -50,6 +50,8 @@ namespace {
 
 constexpr size_t kRecentFonts = 48;
 constexpr size_t kGlyphsPerFont = 4096;
+// Glyphs made ahead and not asked for yet, per font (a few texts' worth).
+constexpr size_t kPendingGlyphs = 1024;
 constexpr int kDefaultCellHeight = 16;
 // Sizes beyond this are drawn at this em size: a glyph is a few megabytes there already.
 constexpr double kMaxPpem = 1024.0;
@@ -294,23 +296,31 @@ private:
     std::map<std::tuple<FT_Face, FT_F26Dot6, FT_F26Dot6>, FT_Size> m_Sizes;
 };
 
-// The worker threads, started at the first job and joined at exit.
+// The worker threads, started at the first job and joined at exit. The pool itself is never
+// destroyed, so that a text drawn by a destructor at exit still works: a job handed in after the
+// workers stopped stays queued, and the engine claims and renders it.
 class CGlyphWorkers {
 public:
     static CGlyphWorkers& Get()
     {
-        static CGlyphWorkers workers;
-        return workers;
+        static CGlyphWorkers* workers = [] {
+            auto* w = new CGlyphWorkers;
+            std::atexit([] { Get().Stop(); });
+            return w;
+        }();
+        return *workers;
     }
 
-    ~CGlyphWorkers()
+    void Stop()
     {
+        std::vector<std::thread> threads;
         {
             std::lock_guard lock(m_Lock);
             m_Stop = true;
+            threads.swap(m_Threads);
         }
         m_Work.notify_all();
-        for (std::thread& t : m_Threads) t.join();
+        for (std::thread& t : threads) t.join();
     }
 
     void Add(std::vector<std::shared_ptr<GlyphJob>>& jobs)
@@ -318,6 +328,7 @@ public:
         if (jobs.empty()) return;
         {
             std::lock_guard lock(m_Lock);
+            if (m_Stop) return;  // left queued for the engine
             if (m_Threads.empty()) Start();
             for (auto& job : jobs) m_Queue.push_back(std::move(job));
         }
@@ -684,7 +695,7 @@ void PrepareGlyphs(CRealizedFont* const* fonts, int count, const char* text, int
     for (int f = 0; f < count; ++f) {
         fonts[f]->Trim();
         // Glyphs prepared but never asked for are given up rather than kept.
-        if (fonts[f]->m_Pending.size() > kGlyphsPerFont) fonts[f]->m_Pending.clear();
+        if (fonts[f]->m_Pending.size() > kPendingGlyphs) fonts[f]->m_Pending.clear();
     }
     // Character by character, every font's glyph in turn: the order the renders ask for them.
     std::vector<std::shared_ptr<GlyphJob>> jobs;

@@ -123,6 +123,15 @@ bool CFont::DrawText(HDC dc, int x, int y, const std::string& text) const
     return true;
 }
 
+void CFont::PrepareGlyphs(const std::string& text, const CFont* drawing) const
+{
+    if (text.empty()) return;
+    HFONT fonts[2] = {CreateFontHandle(), drawing != nullptr ? drawing->CreateFontHandle() : nullptr};
+    const int count = drawing != nullptr ? 2 : 1;
+    PrepareTextGlyphsA(fonts, count, text.data(), static_cast<int>(text.size()));
+    for (int i = 0; i < count; ++i) DeleteObject(fonts[i]);
+}
+
 CFontSmoothing* CFontSmoothing::GetInstance() { return CLazySingleton<CFontSmoothing>::GetInstance(); }
 
 CFontSmoothing::CFontSmoothing()

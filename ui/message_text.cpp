@@ -359,6 +359,22 @@ void CMessageText::_BuildChar(const std::string& character, int line, int column
     m_Chars.push_back(std::move(record));
 }
 
+void CMessageText::_PrepareGlyphs(const std::string& text, int line, int byteColumn, int charColumn)
+{
+    std::vector<std::string> characters;
+    _Walk(text, line, byteColumn, charColumn, [&](const std::string& character, int l, int c) {
+        if (_FindOverride(l, c) == nullptr) characters.push_back(character);
+    });
+    if (characters.empty()) return;
+    CTextSurface glyph;
+    glyph.SetAutoRestore(false);
+    *glyph.GetFont() = m_Font;
+    glyph.SetShadowOffset(m_ShadowOffsetX, m_ShadowOffsetY);
+    glyph.SetShadowColor(m_ShadowColor);
+    glyph.SetShadowAlpha(m_ShadowAlpha);
+    glyph.PrepareGlyphs(characters, m_Style, m_GlyphDepth);
+}
+
 void CMessageText::_JoinDashes()
 {
     // Every dash is set to its place in its run each time, so that a text extended by AppendText
@@ -469,6 +485,7 @@ void CMessageText::SetText(const std::string& text)
     std::vector<int> lineHeights(std::min(static_cast<size_t>(m_MaxLines), copy.size() + 1), 0);
     m_Text = text;
     m_TrailingBreaks = 0;
+    _PrepareGlyphs(copy, 0, 0, 0);
     m_TrailingBreaks = _Walk(copy, 0, 0, 0, [&](const std::string& character, int line, int column) {
         _BuildChar(character, line, column, lineHeights);
     });
@@ -504,6 +521,7 @@ void CMessageText::AppendText(const std::string& text)
     if (line < m_MaxLines) {
         const int previousTrailing = m_TrailingBreaks;
         bool built = false;
+        _PrepareGlyphs(copy, line, byteColumn, charColumn);
         const int trailing = _Walk(copy, line, byteColumn, charColumn, [&](const std::string& character, int l, int c) {
             _BuildChar(character, l, c, lineHeights);
             built = true;

@@ -143,6 +143,8 @@ private:
     template <class Build>
     int _Walk(const std::string& text, int line, int byteColumn, int charColumn, Build build) const;
     void _BuildChar(const std::string& character, int line, int column, std::vector<int>& lineHeights);
+    // Starts the glyphs of the characters that the walk will build with the default settings.
+    void _PrepareGlyphs(const std::string& text, int line, int byteColumn, int charColumn);
     void _JoinDashes();
     void _Layout(const std::vector<int>& lineHeights);
     void _PlaceSprites(CCharRecord& record);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -11,6 +12,10 @@
 #include "graphics/surface/dib_surface.h"
 #include "graphics/surface/surface_registry.h"
 #include "platform/gdi/text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -87,6 +92,12 @@ public:
         key += '\0';
         key += text;
         return key;
+    }
+
+    bool Has(const std::string& key)
+    {
+        std::lock_guard lock(m_Lock);
+        return m_Index.count(key) != 0;
     }
 
     // Copies a kept picture into the image; false when there is none.
@@ -171,6 +182,49 @@ private:
     size_t m_Bytes = 0;
 };
 
+// Alpha of each of the w x h pixels: the sum of the blue bytes of its k x k block of the 24-bit
+// scratch, shifted right by 4 (k = 4) or 2 (k = 2): the block's average, truncated. The k rows of
+// a block are first summed column by column (every byte, sixteen at a time where the processor
+// allows), then k blue sums of each block are added.
+void AverageBlocks(const BYTE* bits, int pitch, int k, BYTE* alpha, int alphaPitch, int w, int h)
+{
+    const int shift = k == 4 ? 4 : k == 2 ? 2 : 0;
+    const size_t bytes = static_cast<size_t>(3 * k * w);
+    thread_local std::vector<std::uint16_t> columns;
+    if (columns.size() < bytes) columns.resize(bytes);
+    std::uint16_t* const sum = columns.data();
+    for (int y = 0; y < h; ++y) {
+        const BYTE* rows[4];
+        for (int j = 0; j < k; ++j) rows[j] = bits + static_cast<ptrdiff_t>(k * y + j) * pitch;
+        size_t b = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; b + 16 <= bytes; b += 16) {
+            __m128i lo = zero, hi = zero;
+            for (int j = 0; j < k; ++j) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + b));
+                lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+                hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + b), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sum + b + 8), hi);
+        }
+#endif
+        for (; b < bytes; ++b) {
+            unsigned s = 0;
+            for (int j = 0; j < k; ++j) s += rows[j][b];
+            sum[b] = static_cast<std::uint16_t>(s);
+        }
+        BYTE* out = alpha + static_cast<ptrdiff_t>(y) * alphaPitch;
+        for (int x = 0; x < w; ++x) {
+            const std::uint16_t* block = sum + static_cast<size_t>(3 * k * x);
+            unsigned s = 0;
+            for (int i = 0; i < k; ++i) s += block[3 * i];
+            out[x] = static_cast<BYTE>(s >> shift);
+        }
+    }
+}
+
 }  // namespace
 
 bool IsTextStyle(int style) { return (style >= 0 && style <= 8) || OutlineOf(style) != nullptr; }
@@ -185,7 +239,9 @@ bool CTextSurface::SaveBmp(const char* fileName) { return m_Image.SaveBmp(fileNa
 
 void CTextSurface::Release()
 {
-    CSurfaceRegistry::Remove(this);
+    // The registry is a list walked to the end for a surface it lacks: one never added is not
+    // looked for (scratches and the first render of each glyph).
+    if (m_Added) CSurfaceRegistry::Remove(this);
     m_Image.Release();
     m_Text.clear();
     m_Style = 0;
@@ -260,15 +316,18 @@ bool CTextSurface::Render(const std::string& text, int style, int bpp, bool flag
     bool done = false;
     if (IsTextStyle(style)) {
         const int depth = bpp == 0 ? GetScreenBpp() : bpp;
-        const std::string key = CRenderCache::Key(text, style, depth, m_Font, m_ShadowColor, m_ShadowOffsetX,
-                                                  m_ShadowOffsetY, m_ShadowAlpha);
-        done = CRenderCache::Get().Fetch(key, m_Image, depth, flag, &m_MarginX, &m_MarginY);
+        std::string key;
+        if (m_Keep) {
+            key = CRenderCache::Key(text, style, depth, m_Font, m_ShadowColor, m_ShadowOffsetX, m_ShadowOffsetY,
+                                    m_ShadowAlpha);
+            done = CRenderCache::Get().Fetch(key, m_Image, depth, flag, &m_MarginX, &m_MarginY);
+        }
         if (!done) {
             if (style == 0) done = _RenderPlain(text, depth, flag);
             else if (style == 1) done = _RenderSupersampled(text, 2, depth, flag);
             else if (style == 2) done = _RenderSupersampled(text, 4, depth, flag);
             else done = _RenderCopies(text, style, depth, flag);
-            if (done) CRenderCache::Get().Keep(key, m_Image, m_MarginX, m_MarginY);
+            if (done && m_Keep) CRenderCache::Get().Keep(key, m_Image, m_MarginX, m_MarginY);
         }
     }
     if (done) m_Image.SetAlphaEnabled(true);
@@ -279,7 +338,10 @@ bool CTextSurface::Render(const std::string& text, int style, int bpp, bool flag
     m_Text = text;
     m_Style = style;
     m_Flag = flag;
-    if (m_AutoRestore) CSurfaceRegistry::Add(this, m_Image.GetOwner());
+    if (m_AutoRestore) {
+        CSurfaceRegistry::Add(this, m_Image.GetOwner());
+        m_Added = true;
+    }
     return true;
 }
 
@@ -340,21 +402,7 @@ bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, 
             m_Image.Release();
             return false;
         }
-        const int shift = k == 4 ? 4 : k == 2 ? 2 : 0;
-        std::vector<int> sums(static_cast<size_t>(w));
-        for (int y = 0; y < h; ++y) {
-            std::fill(sums.begin(), sums.end(), 0);
-            for (int j = 0; j < k; ++j) {
-                const BYTE* p = bits + (k * y + j) * pitch;
-                for (int x = 0; x < w; ++x, p += 3 * k) {
-                    int sum = 0;
-                    for (int i = 0; i < k; ++i) sum += p[3 * i];
-                    sums[static_cast<size_t>(x)] += sum;
-                }
-            }
-            BYTE* out = alpha + y * alphaPitch;
-            for (int x = 0; x < w; ++x) out[x] = static_cast<BYTE>(sums[static_cast<size_t>(x)] >> shift);
-        }
+        AverageBlocks(bits, pitch, k, alpha, alphaPitch, w, h);
     }
     m_Image.FillAll(m_Font.GetColor());
     m_Image.SetAlphaEnabled(true);
@@ -363,7 +411,10 @@ bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, 
 
 bool CTextSurface::_RenderCopies(const std::string& text, int style, int bpp, bool flag)
 {
+    // The base picture is drawn over and thrown away: it is neither restored nor kept.
     CTextSurface scratch;
+    scratch.SetAutoRestore(false);
+    scratch.m_Keep = false;
     *scratch.GetFont() = m_Font;
     scratch.Render(text, BaseOf(style), bpp, flag);
     int w = 0, h = 0;
@@ -402,6 +453,32 @@ bool CTextSurface::_RenderCopies(const std::string& text, int style, int bpp, bo
     scratch.FillAll(GetColor());
     m_Image.Blt(&scratch, at.x, at.y, 256);
     return true;
+}
+
+void CTextSurface::PrepareGlyphs(const std::vector<std::string>& texts, int style, int bpp)
+{
+    if (!IsTextStyle(style)) return;
+    const int depth = bpp == 0 ? GetScreenBpp() : bpp;
+    // Measuring takes every character and the space (the line height); the supersampled bases
+    // draw with the font enlarged k times.
+    std::string glyphs = " ";
+    for (const std::string& text : texts) {
+        const std::string key = CRenderCache::Key(text, style, depth, m_Font, m_ShadowColor, m_ShadowOffsetX,
+                                                  m_ShadowOffsetY, m_ShadowAlpha);
+        if (!CRenderCache::Get().Has(key)) glyphs += text;
+    }
+    if (glyphs.size() == 1) return;
+    const int base = style <= 2 ? style : BaseOf(style);
+    const int k = base == 2 ? 4 : base == 1 ? 2 : 1;
+    if (k == 1) {
+        m_Font.PrepareGlyphs(glyphs);
+        return;
+    }
+    CFont enlarged(m_Font);
+    int height = 0, width = 0;
+    m_Font.GetSize(&height, &width);
+    enlarged.SetSize(height * k, width * k);
+    m_Font.PrepareGlyphs(glyphs, &enlarged);
 }
 
 void CTextSurface::SetColor(COLORREF colour)

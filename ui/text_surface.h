@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "graphics/compose/surface_facade.h"
 #include "ui/font.h"
@@ -102,6 +103,12 @@ public:
     virtual SIZE GetMargin();
     virtual void GetMargin(int* x, int* y);
 
+    // Starts rasterising ahead, on worker threads, the glyphs that rendering each of the strings in
+    // the style (with this surface's font, shadow settings and depth bpp) will measure and draw,
+    // leaving out the strings whose pictures are kept. Renders that follow give the same pictures,
+    // sooner.
+    void PrepareGlyphs(const std::vector<std::string>& texts, int style, int bpp);
+
     CTextSurface(const CTextSurface&) = delete;
     CTextSurface& operator=(const CTextSurface&) = delete;
 
@@ -122,4 +129,6 @@ private:
     CSurface m_Image;
     bool m_AutoRestore = true;
     bool m_Flag = false;
+    bool m_Keep = true;    // whether rendered pictures are kept and looked for
+    bool m_Added = false;  // whether it was ever added to the surface registry
 };

@@ -90,6 +90,11 @@ std::string GetFontFile(const CRealizedFont& font);
 
 // The size of a code-page string's cell: the sum of the advances, and the font's height.
 SIZE MeasureString(CRealizedFont& font, const char* text, int length);
+// Starts rasterising the string's glyphs that the font has not drawn yet on worker threads, so
+// that the measures and draws that follow find them ready; they come out the same either way.
+// Several fonts take their glyphs character by character, in the order a measure in the first
+// and a draw in the second ask for them.
+void PrepareGlyphs(CRealizedFont* const* fonts, int count, const char* text, int length);
 // Whether every character of the string has a glyph in the face or one of its fallbacks.
 bool HasAllGlyphs(CRealizedFont& font, const char* text, int length);
 

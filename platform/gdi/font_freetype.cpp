@@ -5,26 +5,43 @@
 // - realised fonts (a face sized for one logical font, with its metrics and fallbacks), the 48 used
 //   most recently: the system makes and deletes a GDI font around every measure and draw;
 // - glyphs per realised font (advance and coverage), dropped in one go past 4096 entries.
+//
+// Glyphs asked for ahead (PrepareGlyphs) are rasterised by a few worker threads, each with its own
+// FreeType library, faces and sizes for the same files and the same load flags, so they come out
+// as the engine's own would. Lock order: the engine lock, then the workers' lock; a worker takes
+// only the workers' lock (to take a job and to hand its glyph back), so the engine, which waits
+// for a job under its lock, never waits on itself. The engine moves a finished job's glyph into
+// its cache when the glyph is first asked for.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <tmmintrin.h>
+#endif
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <list>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
+#include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/font_engine.h"
+#include "platform/gdi/pixel_rows.h"
 #include "platform/kernel/log.h"
 
 namespace platform::gdi {
@@ -33,6 +50,8 @@ namespace {
 
 constexpr size_t kRecentFonts = 48;
 constexpr size_t kGlyphsPerFont = 4096;
+// Glyphs made ahead and not asked for yet, per font (a few texts' worth).
+constexpr size_t kPendingGlyphs = 1024;
 constexpr int kDefaultCellHeight = 16;
 // Sizes beyond this are drawn at this em size: a glyph is a few megabytes there already.
 constexpr double kMaxPpem = 1024.0;
@@ -46,6 +65,8 @@ struct SizedFace {
     FT_Size size = nullptr;
     bool embolden = false;
     bool oblique = false;
+    FT_F26Dot6 charWidth = 0;
+    FT_F26Dot6 charHeight = 0;
 };
 
 struct GlyphData {
@@ -129,7 +150,9 @@ bool SizeFace(SizedFace& sized, FT_Face face, double ppemX, double ppemY, int we
         return false;
     }
     FT_Activate_Size(sized.size);
-    if (FT_Set_Char_Size(face, std::lround(ppemX * 64), std::lround(ppemY * 64), 72, 72) != 0) {
+    sized.charWidth = std::lround(ppemX * 64);
+    sized.charHeight = std::lround(ppemY * 64);
+    if (FT_Set_Char_Size(face, sized.charWidth, sized.charHeight, 72, 72) != 0) {
         FT_Done_Size(sized.size);
         sized.size = nullptr;
         return false;
@@ -145,6 +168,229 @@ std::string PatternString(FcPattern* pattern, const char* object)
     if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || value == nullptr) return {};
     return reinterpret_cast<const char*>(value);
 }
+
+// Rasterises one glyph of a sized face: its advance and its coverage (0 to 255, rows x width).
+void Rasterize(GlyphData& glyph, FT_Face face, FT_Size size, bool embolden, bool oblique, bool antialias,
+               FT_UInt glyphIndex)
+{
+    FT_Activate_Size(size);
+    const FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH |
+                           (antialias ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
+    if (FT_Load_Glyph(face, glyphIndex, flags) != 0) return;
+    FT_GlyphSlot slot = face->glyph;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    if (embolden) {
+        FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+        glyph.advance += 1;
+    }
+    if (oblique) {
+        FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &shear);
+    }
+    if (FT_Render_Glyph(slot, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.buffer == nullptr) return;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.coverage.assign(static_cast<size_t>(glyph.width) * glyph.rows, 0);
+    for (int y = 0; y < glyph.rows; ++y) {
+        const int pitch = bitmap.pitch;
+        const unsigned char* row = pitch >= 0 ? bitmap.buffer + y * pitch : bitmap.buffer + (glyph.rows - 1 - y) * -pitch;
+        std::uint8_t* out = glyph.coverage.data() + static_cast<size_t>(y) * glyph.width;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            for (int x = 0; x < glyph.width; ++x) out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            const int levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+            if (levels == 255) {
+                std::memcpy(out, row, static_cast<size_t>(glyph.width));
+            } else {
+                for (int x = 0; x < glyph.width; ++x) out[x] = static_cast<std::uint8_t>(row[x] * 255 / levels);
+            }
+        }
+    }
+}
+
+// One glyph to rasterise on a worker: what decides its pixels, and the result.
+struct GlyphJob {
+    enum State { kQueued, kRunning, kDone, kClaimed };
+    std::string file;
+    int index = 0;
+    FT_F26Dot6 charWidth = 0;  // as SizeFace sets them
+    FT_F26Dot6 charHeight = 0;
+    bool embolden = false;
+    bool oblique = false;
+    bool antialias = true;
+    FT_UInt glyphIndex = 0;
+    State state = kQueued;  // under the workers' lock
+    bool sized = false;     // the worker had the face at the size: else the engine renders it
+    GlyphData glyph;        // written by the worker, read after kDone
+};
+
+// A worker's own FreeType objects. Sizes are few (a font and its enlarged drawing copies); past a
+// handful they are dropped together.
+class CWorkerFaces {
+public:
+    CWorkerFaces()
+    {
+        if (FT_Init_FreeType(&m_Library) != 0) m_Library = nullptr;
+    }
+    ~CWorkerFaces()
+    {
+        if (m_Library != nullptr) FT_Done_FreeType(m_Library);  // also every face and size
+    }
+    CWorkerFaces(const CWorkerFaces&) = delete;
+    CWorkerFaces& operator=(const CWorkerFaces&) = delete;
+
+    void Run(GlyphJob& job)
+    {
+        FT_Face face = Face(job.file, job.index);
+        if (face == nullptr) return;
+        FT_Size size = Size(face, job.charWidth, job.charHeight);
+        if (size == nullptr) return;
+        job.sized = true;
+        Rasterize(job.glyph, face, size, job.embolden, job.oblique, job.antialias, job.glyphIndex);
+    }
+
+private:
+    static constexpr size_t kSizes = 16;
+
+    FT_Face Face(const std::string& file, int index)
+    {
+        const auto key = std::make_pair(file, index);
+        auto it = m_Faces.find(key);
+        if (it != m_Faces.end()) return it->second;
+        FT_Face face = nullptr;
+        if (m_Library == nullptr || FT_New_Face(m_Library, file.c_str(), index, &face) != 0) face = nullptr;
+        m_Faces[key] = face;
+        return face;
+    }
+
+    FT_Size Size(FT_Face face, FT_F26Dot6 width, FT_F26Dot6 height)
+    {
+        const auto key = std::make_tuple(face, width, height);
+        auto it = m_Sizes.find(key);
+        if (it != m_Sizes.end()) return it->second;
+        if (m_Sizes.size() >= kSizes) {
+            for (auto& [k, size] : m_Sizes)
+                if (size != nullptr) FT_Done_Size(size);
+            m_Sizes.clear();
+        }
+        FT_Size size = nullptr;
+        if (FT_New_Size(face, &size) != 0) size = nullptr;
+        if (size != nullptr) {
+            FT_Activate_Size(size);
+            if (FT_Set_Char_Size(face, width, height, 72, 72) != 0) {
+                FT_Done_Size(size);
+                size = nullptr;
+            }
+        }
+        m_Sizes[key] = size;
+        return size;
+    }
+
+    FT_Library m_Library = nullptr;
+    std::map<std::pair<std::string, int>, FT_Face> m_Faces;
+    std::map<std::tuple<FT_Face, FT_F26Dot6, FT_F26Dot6>, FT_Size> m_Sizes;
+};
+
+// The worker threads, started at the first job and joined at exit. The pool itself is never
+// destroyed, so that a text drawn by a destructor at exit still works: a job handed in after the
+// workers stopped stays queued, and the engine claims and renders it.
+class CGlyphWorkers {
+public:
+    static CGlyphWorkers& Get()
+    {
+        static CGlyphWorkers* workers = [] {
+            auto* w = new CGlyphWorkers;
+            std::atexit([] { Get().Stop(); });
+            return w;
+        }();
+        return *workers;
+    }
+
+    void Stop()
+    {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(m_Lock);
+            m_Stop = true;
+            threads.swap(m_Threads);
+        }
+        m_Work.notify_all();
+        for (std::thread& t : threads) t.join();
+    }
+
+    void Add(std::vector<std::shared_ptr<GlyphJob>>& jobs)
+    {
+        if (jobs.empty()) return;
+        {
+            std::lock_guard lock(m_Lock);
+            if (m_Stop) return;  // left queued for the engine
+            if (m_Threads.empty()) Start();
+            for (auto& job : jobs) m_Queue.push_back(std::move(job));
+        }
+        jobs.clear();
+        m_Work.notify_all();
+    }
+
+    // Takes a job back that no worker has started; false when one has (then Wait for it).
+    bool Claim(GlyphJob& job)
+    {
+        std::lock_guard lock(m_Lock);
+        if (job.state != GlyphJob::kQueued) return false;
+        job.state = GlyphJob::kClaimed;
+        return true;
+    }
+
+    void Wait(GlyphJob& job)
+    {
+        std::unique_lock lock(m_Lock);
+        m_Done.wait(lock, [&] { return job.state == GlyphJob::kDone; });
+    }
+
+    CGlyphWorkers(const CGlyphWorkers&) = delete;
+    CGlyphWorkers& operator=(const CGlyphWorkers&) = delete;
+
+private:
+    CGlyphWorkers() = default;
+
+    void Start()
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
+        for (unsigned i = 0; i < count; ++i) m_Threads.emplace_back([this] { Loop(); });
+    }
+
+    void Loop()
+    {
+        pthread_setname_np(pthread_self(), "zt-glyphs");
+        CWorkerFaces faces;
+        std::unique_lock lock(m_Lock);
+        for (;;) {
+            m_Work.wait(lock, [&] { return m_Stop || !m_Queue.empty(); });
+            if (m_Stop) return;
+            std::shared_ptr<GlyphJob> job = std::move(m_Queue.front());
+            m_Queue.pop_front();
+            if (job->state != GlyphJob::kQueued) continue;  // claimed by the engine
+            job->state = GlyphJob::kRunning;
+            lock.unlock();
+            faces.Run(*job);
+            lock.lock();
+            job->state = GlyphJob::kDone;
+            m_Done.notify_all();
+        }
+    }
+
+    std::mutex m_Lock;
+    std::condition_variable m_Work;
+    std::condition_variable m_Done;
+    std::deque<std::shared_ptr<GlyphJob>> m_Queue;
+    std::vector<std::thread> m_Threads;
+    bool m_Stop = false;
+};
 
 }  // namespace
 
@@ -184,11 +430,14 @@ public:
         if (m_Glyphs.size() > kGlyphsPerFont) m_Glyphs.clear();
         if (m_FallbackOf.size() > kGlyphsPerFont) m_FallbackOf.clear();
     }
+    // Hands the character's glyph to the workers when it is the primary face's and not cached.
+    void Prepare(std::uint32_t codePoint, std::vector<std::shared_ptr<GlyphJob>>& jobs);
 
     LogicalFont m_Logical;
     bool m_Antialias;
     int m_CodePage = 936;
     FontMetrics m_Metrics;
+    std::unordered_map<std::uint32_t, std::shared_ptr<GlyphJob>> m_Pending;  // handed to the workers
     std::string m_Family;
     std::string m_File;
 
@@ -385,41 +634,7 @@ SizedFace* CRealizedFont::Fallback(std::uint32_t codePoint, FT_UInt* glyphIndex)
 
 void CRealizedFont::Render(GlyphData& glyph, SizedFace& sized, FT_UInt glyphIndex)
 {
-    FT_Activate_Size(sized.size);
-    const FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH |
-                           (m_Antialias ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
-    if (FT_Load_Glyph(sized.face, glyphIndex, flags) != 0) return;
-    FT_GlyphSlot slot = sized.face->glyph;
-    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
-    if (sized.embolden) {
-        FT_Outline_EmboldenXY(&slot->outline, 64, 0);
-        glyph.advance += 1;
-    }
-    if (sized.oblique) {
-        FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
-        FT_Outline_Transform(&slot->outline, &shear);
-    }
-    if (FT_Render_Glyph(slot, m_Antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.buffer == nullptr) return;
-    glyph.left = slot->bitmap_left;
-    glyph.top = slot->bitmap_top;
-    glyph.width = static_cast<int>(bitmap.width);
-    glyph.rows = static_cast<int>(bitmap.rows);
-    glyph.coverage.assign(static_cast<size_t>(glyph.width) * glyph.rows, 0);
-    for (int y = 0; y < glyph.rows; ++y) {
-        const int pitch = bitmap.pitch;
-        const unsigned char* row = pitch >= 0 ? bitmap.buffer + y * pitch : bitmap.buffer + (glyph.rows - 1 - y) * -pitch;
-        std::uint8_t* out = glyph.coverage.data() + static_cast<size_t>(y) * glyph.width;
-        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-            for (int x = 0; x < glyph.width; ++x) out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            const int levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
-            for (int x = 0; x < glyph.width; ++x)
-                out[x] = levels == 255 ? row[x] : static_cast<std::uint8_t>(row[x] * 255 / levels);
-        }
-    }
+    Rasterize(glyph, sized.face, sized.size, sized.embolden, sized.oblique, m_Antialias, glyphIndex);
 }
 
 const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint)
@@ -427,6 +642,18 @@ const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint)
     auto it = m_Glyphs.find(codePoint);
     if (it != m_Glyphs.end()) return it->second;
     GlyphData& glyph = m_Glyphs[codePoint];
+    if (auto pending = m_Pending.find(codePoint); pending != m_Pending.end()) {
+        const std::shared_ptr<GlyphJob> job = std::move(pending->second);
+        m_Pending.erase(pending);
+        // A job no worker has started yet is quicker done here than waited for.
+        if (!CGlyphWorkers::Get().Claim(*job)) {
+            CGlyphWorkers::Get().Wait(*job);
+            if (job->sized) {
+                glyph = std::move(job->glyph);
+                return glyph;
+            }
+        }
+    }
     SizedFace* sized = &m_Primary;
     FT_UInt index = codePoint != 0 ? FT_Get_Char_Index(m_Primary.face, codePoint) : 0;
     if (index == 0 && codePoint != 0) {
@@ -440,6 +667,48 @@ const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint)
     // A character no face has is drawn as the face's missing-glyph box, as GDI does.
     Render(glyph, *sized, index);
     return glyph;
+}
+
+void CRealizedFont::Prepare(std::uint32_t codePoint, std::vector<std::shared_ptr<GlyphJob>>& jobs)
+{
+    if (codePoint == 0 || m_Glyphs.count(codePoint) != 0 || m_Pending.count(codePoint) != 0) return;
+    const FT_UInt index = FT_Get_Char_Index(m_Primary.face, codePoint);
+    if (index == 0) return;  // a fallback's: found and drawn when asked for
+    auto job = std::make_shared<GlyphJob>();
+    job->file = m_File;
+    job->index = m_FileIndex;
+    job->charWidth = m_Primary.charWidth;
+    job->charHeight = m_Primary.charHeight;
+    job->embolden = m_Primary.embolden;
+    job->oblique = m_Primary.oblique;
+    job->antialias = m_Antialias;
+    job->glyphIndex = index;
+    job->glyph.found = true;
+    m_Pending.emplace(codePoint, job);
+    jobs.push_back(std::move(job));
+}
+
+void PrepareGlyphs(CRealizedFont* const* fonts, int count, const char* text, int length)
+{
+    if (text == nullptr || length <= 0 || count <= 0) return;
+    std::lock_guard lock(EngineLock());
+    for (int f = 0; f < count; ++f) {
+        fonts[f]->Trim();
+        // Glyphs prepared but never asked for are given up rather than kept.
+        if (fonts[f]->m_Pending.size() > kPendingGlyphs) fonts[f]->m_Pending.clear();
+    }
+    // Character by character, every font's glyph in turn: the order the renders ask for them.
+    std::vector<std::shared_ptr<GlyphJob>> jobs;
+    size_t i = 0;
+    const size_t n = static_cast<size_t>(length);
+    while (i < n) {
+        std::uint32_t codePoint = 0;
+        const int used = DecodeCharacter(fonts[0]->m_CodePage, text + i, n - i, &codePoint);
+        if (used == 0) break;
+        i += static_cast<size_t>(used);
+        for (int f = 0; f < count; ++f) fonts[f]->Prepare(codePoint, jobs);
+    }
+    CGlyphWorkers::Get().Add(jobs);
 }
 
 namespace {
@@ -494,7 +763,25 @@ struct Rgb {
 
 Rgb FromColorRef(COLORREF c) { return Rgb{static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)}; }
 
-inline int Mix(int fg, int bg, int a) { return (fg * a + bg * (255 - a) + 127) / 255; }
+// A channel of coverage a over bg is (fg * a + bg * (255 - a) + 127) / 255. MixPacked works it out
+// on the three channels at once, one to a 16-bit lane (red, green, blue from the bottom): no
+// lane can carry into the next, as fg * a + bg * (255 - a) + 128 stays below 65536, and
+// x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8 exactly for every such x.
+inline std::uint64_t Pack(Rgb c)
+{
+    return static_cast<std::uint64_t>(c.r) | static_cast<std::uint64_t>(c.g) << 16 | static_cast<std::uint64_t>(c.b) << 32;
+}
+inline Rgb Unpack(std::uint64_t v)
+{
+    return Rgb{static_cast<int>(v & 0xFF), static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 32) & 0xFF)};
+}
+inline std::uint64_t MixPacked(std::uint64_t fg, std::uint64_t bg, unsigned a)
+{
+    constexpr std::uint64_t kOnes = 0x000000010001'0001ull;
+    constexpr std::uint64_t kLow = 0x000000FF00FF'00FFull;
+    const std::uint64_t y = fg * a + bg * (255 - a) + 128 * kOnes;
+    return ((y + ((y >> 8) & kLow)) >> 8) & kLow;
+}
 
 // One pixel format's reads and writes, widening with the low bits 0 and narrowing by truncation.
 struct Format555 {
@@ -578,10 +865,122 @@ void FillRect(const PixelView& view, const RECT& r, Rgb colour)
     }
 }
 
+// Coverage 0 over a 24-bit pixel mixes to the same bytes and 255 to the colour, so sixteen
+// 24-bit pixels with some coverage are mixed byte by byte, without a branch on each pixel (the
+// edges of antialiased glyphs are a random walk of values that no branch predicts): each byte with
+// its pixel's coverage and its channel of the colour. Sixteen pixels are 48 bytes, three whole
+// periods of the colour's three channels. The scalar loop is the reference and every tail; the
+// vector forms follow the level of the row conversions (pixel_rows.h), SSSE3 with AVX2.
+void BlendTail888(BYTE* row, const std::uint8_t* cov, int x, int n, Rgb colour)
+{
+    const std::uint8_t channels[3] = {static_cast<std::uint8_t>(colour.b), static_cast<std::uint8_t>(colour.g),
+                                      static_cast<std::uint8_t>(colour.r)};
+    for (; x < n; ++x) {
+        const unsigned a = cov[x];
+        if (a == 0) continue;
+        for (int c = 0; c < 3; ++c) {
+            BYTE* p = row + 3 * x + c;
+            const unsigned v = channels[c] * a + *p * (255 - a) + 128;
+            *p = static_cast<BYTE>((v + (v >> 8)) >> 8);
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// (f * a + d * (255 - a) + 127) / 255 on eight 16-bit lanes, with x / 255 = (x + 1 + ((x + 1) >> 8)) >> 8.
+inline __m128i Mix16(__m128i f, __m128i d, __m128i a)
+{
+    const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(f, a), _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))),
+                                    _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+// Sixteen bytes of pixels p with their coverage bytes a and colour bytes f.
+inline void Blend16(BYTE* p, __m128i a, __m128i f)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lo = Mix16(_mm_unpacklo_epi8(f, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(a, zero));
+    const __m128i hi = Mix16(_mm_unpackhi_epi8(f, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(a, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+}
+
+void ColourBytes(Rgb colour, __m128i f[3])
+{
+    alignas(16) std::uint8_t colours[48];
+    for (int i = 0; i < 16; ++i) {
+        colours[3 * i] = static_cast<std::uint8_t>(colour.b);
+        colours[3 * i + 1] = static_cast<std::uint8_t>(colour.g);
+        colours[3 * i + 2] = static_cast<std::uint8_t>(colour.r);
+    }
+    for (int i = 0; i < 3; ++i) f[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(colours + 16 * i));
+}
+
+int BlendRow888Sse2(BYTE* row, const std::uint8_t* cov, int n, const __m128i f[3])
+{
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF) continue;
+        // Each coverage byte three times; four bytes stored at a time, the fourth overwritten next.
+        alignas(16) std::uint8_t spread[52];
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t three = cov[x + i] * 0x010101u;
+            std::memcpy(spread + 3 * i, &three, 4);
+        }
+        BYTE* p = row + 3 * x;
+        for (int i = 0; i < 3; ++i) Blend16(p + 16 * i, _mm_load_si128(reinterpret_cast<const __m128i*>(spread + 16 * i)), f[i]);
+    }
+    return x;
+}
+
+__attribute__((target("ssse3"))) int BlendRow888Ssse3(BYTE* row, const std::uint8_t* cov, int n, const __m128i f[3])
+{
+    const __m128i spread0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const __m128i spread1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+    const __m128i spread2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF) continue;
+        BYTE* p = row + 3 * x;
+        Blend16(p, _mm_shuffle_epi8(a, spread0), f[0]);
+        Blend16(p + 16, _mm_shuffle_epi8(a, spread1), f[1]);
+        Blend16(p + 32, _mm_shuffle_epi8(a, spread2), f[2]);
+    }
+    return x;
+}
+#endif
+
+void BlendGlyph888(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g, Rgb colour)
+{
+    const int n = static_cast<int>(r.right - r.left);
+    const SimdLevel level = GetConversionLevel();
+#if defined(__SSE2__)
+    __m128i f[3];
+    ColourBytes(colour, f);
+#endif
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        BYTE* row = view.top + y * view.stride + r.left * 3;
+        const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx);
+        int x = 0;
+#if defined(__SSE2__)
+        if (level == SimdLevel::Avx2) x = BlendRow888Ssse3(row, cov, n, f);
+        else if (level == SimdLevel::Sse2) x = BlendRow888Sse2(row, cov, n, f);
+#endif
+        BlendTail888(row, cov, x, n, colour);
+    }
+}
+
 template <class F>
 void BlendCoverage(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g, Rgb colour)
 {
     const LONG n = r.right - r.left;
+    if constexpr (std::is_same_v<F, Format888>) {
+        BlendGlyph888(view, r, gx, gy, g, colour);
+        return;
+    }
+    const std::uint64_t fg = Pack(colour);
     for (LONG y = r.top; y < r.bottom; ++y) {
         const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx);
         BYTE* row = view.top + y * view.stride + r.left * F::kBytes;
@@ -603,8 +1002,7 @@ void BlendCoverage(const PixelView& view, const RECT& r, int gx, int gy, const G
             if (a == 255) {
                 F::Write(p, colour);
             } else {
-                const Rgb d = F::Read(p);
-                F::Write(p, Rgb{Mix(colour.r, d.r, a), Mix(colour.g, d.g, a), Mix(colour.b, d.b, a)});
+                F::Write(p, Unpack(MixPacked(fg, Pack(F::Read(p)), static_cast<unsigned>(a))));
             }
         }
     }

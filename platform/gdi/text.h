@@ -98,6 +98,12 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
 // the call and draws nothing.
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// This layer's own, not a GDI function: starts rasterising, on worker threads, the glyphs of the
+// string in the fonts that have not been drawn yet, so that measuring and drawing it afterwards
+// (with this font or one of the same settings) does not wait for each glyph in turn. Pixels and
+// measures come out the same as without it. FALSE for a bad font or length.
+// With several fonts their glyphs are taken character by character, in the order given.
+BOOL PrepareTextGlyphsA(const HFONT* fonts, int fontCount, LPCSTR text, int length);
 
 COLORREF SetTextColor(HDC dc, COLORREF colour);  // the previous colour; CLR_INVALID for a bad DC
 COLORREF GetTextColor(HDC dc);

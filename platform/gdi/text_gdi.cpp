@@ -3,6 +3,7 @@
 #include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "platform/gdi/dc_model.h"
 #include "platform/gdi/font_object.h"
@@ -88,6 +89,23 @@ BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
     const RECT changed = DrawString(*font, view, RECT{0, 0, view.width, view.height}, x, y, text, length,
                                     dc->m_TextColor, dc->m_BkColor, dc->m_BkMode == OPAQUE);
     dc->Touch(changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top);
+    return TRUE;
+}
+
+BOOL PrepareTextGlyphsA(const HFONT* handles, int fontCount, LPCSTR text, int length)
+{
+    if (length < 0 || (text == nullptr && length > 0) || fontCount < 0 || (handles == nullptr && fontCount > 0))
+        return FALSE;
+    std::lock_guard lock(GdiLock());
+    std::vector<CRealizedFont*> fonts;
+    for (int i = 0; i < fontCount; ++i) {
+        CGdiObject* object = FindObject(handles[i]);
+        if (object == nullptr || object->Kind() != ObjectKind::Font) return FALSE;
+        CRealizedFont* font = static_cast<CFontObject*>(object)->Realize();
+        if (font == nullptr) return FALSE;
+        fonts.push_back(font);
+    }
+    PrepareGlyphs(fonts.data(), fontCount, text, length);
     return TRUE;
 }
 

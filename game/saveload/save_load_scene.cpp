@@ -538,7 +538,7 @@ void CSaveLoadScene::_StepConfirming()
             m_Dialog.Reset();
             m_SlotList.Deselect();
             m_InputGroup.EnableAll();
-            SetMode(m_LoadMode);
+            ShowPage(m_Page);
             _EnterState(STATE_CHOOSING);
             return;
         }
@@ -559,7 +559,7 @@ void CSaveLoadScene::_StepConfirming()
     }
     m_SlotList.Deselect();
     m_InputGroup.EnableAll();
-    SetMode(m_LoadMode);
+    ShowPage(m_Page);
     _EnterState(STATE_CHOOSING);
 }
 
@@ -575,7 +575,7 @@ void CSaveLoadScene::_StepSaving()
     if (m_SlotWasUsed) {
         Sleep(kOverwritePause);
         m_InputGroup.EnableAll();
-        SetMode(m_LoadMode);
+        ShowPage(m_Page);
         _ResetSelection();
         _EnterState(STATE_CHOOSING);
     } else {
@@ -671,7 +671,7 @@ void CSaveLoadScene::_Commit()
     m_Unwritten[static_cast<size_t>(slot)] = true;
     _SaveSlot(slot);
     m_InputGroup.EnableAll();
-    SetMode(m_LoadMode);
+    ShowPage(m_Page);
     _ResetSelection();
     _EnterState(STATE_CHOOSING);
 }

@@ -381,6 +381,8 @@ void CSaveLoadScene::_DrawPage()
                 thumbnail.FillAll(0);
             _DrawImage(&thumbnail, kThumbnailX, y0 - 10);
             if (m_Owner->GetSetting(kLastSavedSetting) == slot) _DrawImage(&m_Images[kCurrentMark], 96, y0 - 16);
+            // A redraw while the player types (a display change) keeps what was typed.
+            if (m_State == STATE_COMMENTING && m_Row == k) continue;
             entry.SetText(store.GetString(kCommentString));
             if (comment != nullptr) comment->SetStateQuiet(CButton::kNormal);
         } else {

@@ -44,6 +44,8 @@ constexpr ButtonSpec kButtons[CSaveLoadScene::BUTTON_COUNT] = {
     {"obj\\d_003_000.bmp", {590, 252}}, {"obj\\d_003_000.bmp", {590, 378}}, {"obj\\d_003_000.bmp", {590, 504}},
 };
 
+CSaveLoadScene::DateSource g_DateSource = &GetLocalDateTime;
+
 bool IsTab(int button) { return button >= CSaveLoadScene::BUTTON_TAB && button < CSaveLoadScene::BUTTON_COMMENT; }
 bool IsComment(int button) { return button >= CSaveLoadScene::BUTTON_COMMENT && button < CSaveLoadScene::BUTTON_COUNT; }
 
@@ -97,6 +99,8 @@ void CSaveLoadListener::OnHover(CButton*)
 }
 
 // ---- the scene ----
+
+void CSaveLoadScene::SetDateSource(DateSource source) { g_DateSource = source != nullptr ? source : &GetLocalDateTime; }
 
 CSaveLoadScene::CSaveLoadScene(CGameMain* owner, bool load, bool fromTitle)
     : CGameScene(owner), m_LoadMode(load), m_FromTitle(fromTitle), m_Dialog(owner)
@@ -589,7 +593,7 @@ void CSaveLoadScene::_Save(int slot)
 {
     CSaveStore& store = m_Slots[static_cast<size_t>(slot)];
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!GetLocalDateTime(year, month, day, hour, minute, second)) {
+    if (!g_DateSource(year, month, day, hour, minute, second)) {
         // A clock that cannot be read stamps zeros; the save itself goes on.
         year = month = day = hour = minute = second = 0;
         LogDiagnostic("save/load: the local time cannot be read; the slot is saved without a date");

@@ -87,6 +87,10 @@ public:
     static constexpr int kCounterX = 265;
     static constexpr int kThumbnailX = 104;
 
+    // Where a save's date and time come from: the local clock, or a test's own.
+    using DateSource = bool (*)(int& year, int& month, int& day, int& hour, int& minute, int& second);
+    static void SetDateSource(DateSource source);
+
     CSaveLoadScene(CGameMain* owner, bool load, bool fromTitle);
     ~CSaveLoadScene() override;
 

@@ -170,6 +170,85 @@ TEST_F(SaveLoadSceneTest, SavingIntoAnEmptySlotWritesItAndAsksForTheComment)
     }
 }
 
+bool NineOFive(int& year, int& month, int& day, int& hour, int& minute, int& second)
+{
+    year = 2027, month = 1, day = 2, hour = 9, minute = 5, second = 7;
+    return true;
+}
+bool NoClock(int& year, int& month, int& day, int& hour, int& minute, int& second)
+{
+    // A clock that fails may leave anything in its outputs.
+    year = month = day = hour = minute = second = -99;
+    return false;
+}
+
+TEST_F(SaveLoadSceneTest, ASaveIsStampedWithTheClockOrWithZerosWithoutOne)
+{
+    const struct {
+        CSaveLoadScene::DateSource source;
+        std::array<int, 6> stamp;
+    } cases[] = {{&NineOFive, {2027, 1, 2, 9, 5, 7}}, {&NoClock, {0, 0, 0, 0, 0, 0}}};
+    for (const auto& c : cases) {
+        CSaveLoadScene::SetDateSource(c.source);
+        Game().GetSetting(SETTING_ASK) = 0;
+        Open(GAMESCENE_SAVE_IN_GAME);
+        ClickRow(2);
+        WaitForState(CSaveLoadScene::STATE_COMMENTING);
+        const CSaveStore slot = ReadSlot(2);
+        EXPECT_EQ(slot.GetInt(CSaveLoadScene::kUsedInt), 1);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(slot.GetInt(CSaveLoadScene::kUsedInt + 1 + i), c.stamp[static_cast<size_t>(i)]) << i;
+        m_Game.reset();
+        std::filesystem::remove(SaveHost("save03.sav"));
+    }
+    CSaveLoadScene::SetDateSource(nullptr);
+}
+
+TEST_F(SaveLoadSceneTest, TheThumbnailIsTheBackgroundWithUpToThreeCharactersAtTheirPlaces)
+{
+    Picture("obj\\small\\bg.bmp", save_slot::kThumbnailWidth, {Rgb(0, 0, 200)}, save_slot::kThumbnailHeight);
+    const DWORD characters[3] = {Rgb(200, 0, 0), Rgb(0, 200, 0), Rgb(200, 200, 0)};
+    for (int i = 0; i < 3; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "obj\\small\\ch%d.bmp", i);
+        Picture(name, 20, {characters[i]}, 50);
+    }
+    CSaveStore* live = Game().GetLiveStore();
+    live->GetString(CSaveLoadScene::kLayerNameString) = "obj\\small\\bg.bmp";
+    for (int i = 0; i < 3; ++i)
+        live->GetString(CSaveLoadScene::kLayerNameString + 1 + i) = "obj\\small\\ch" + std::to_string(i) + ".bmp";
+    for (int layer = 0; layer < 4; ++layer) live->GetInt(CSaveLoadScene::kLayerShownInt + layer) = 1;
+    // Layer 3 is hidden on the second save.
+    Game().GetSetting(SETTING_ASK) = 0;
+    Open(GAMESCENE_SAVE_IN_GAME);
+    ClickRow(0);
+    WaitForState(CSaveLoadScene::STATE_COMMENTING);
+    CSurface thumbnail;
+    ASSERT_TRUE(thumbnail.Load("save\\image01.bmp", 24, false));
+    // (145 - 20) / 2 = 62 for layer 1, 62 - 36 for layer 2, 62 + 36 for layer 3.
+    const struct {
+        int x;
+        DWORD colour;
+    } places[] = {{62 + 5, characters[0]}, {26 + 5, characters[1]}, {98 + 5, characters[2]}, {5, Rgb(0, 0, 200)},
+                  {140, Rgb(0, 0, 200)}};
+    for (const auto& p : places) EXPECT_EQ(thumbnail.GetPixel(p.x, 10), p.colour) << p.x;
+    EXPECT_EQ(thumbnail.GetPixel(67, 80), Rgb(0, 0, 200));
+
+    // Without a background picture the base is black; a hidden layer is left out.
+    live->GetString(CSaveLoadScene::kLayerNameString) = "obj\\small\\missing.bmp";
+    live->GetInt(CSaveLoadScene::kLayerShownInt + 3) = 0;
+    KeyFrame(VK_ESCAPE);
+    WaitForState(CSaveLoadScene::STATE_CHOOSING);
+    ClickRow(0);
+    WaitForState(CSaveLoadScene::STATE_CHOOSING);
+    Frames(3);
+    ASSERT_TRUE(thumbnail.Load("save\\image01.bmp", 24, false));
+    EXPECT_EQ(thumbnail.GetSize().cx, save_slot::kThumbnailWidth);
+    EXPECT_EQ(thumbnail.GetPixel(62 + 5, 10), characters[0]);
+    EXPECT_EQ(thumbnail.GetPixel(98 + 5, 10), 0u);
+    EXPECT_EQ(thumbnail.GetPixel(5, 10), 0u);
+    EXPECT_FALSE(std::filesystem::exists(SaveHost("image01.bmp.tmp")));
+}
+
 TEST_F(SaveLoadSceneTest, OverwritingAsksUnlessTheSettingSaysNoAndKeepsTheOldComment)
 {
     for (bool ask : {true, false}) {

@@ -183,11 +183,10 @@ void CSaveLoadScene::Enter()
     _MakeBackground();
     if (m_PageSprite.LoadImage("obj\\d_006_000.bmp", 0, false)) {
         const SIZE size = m_PageSprite.GetSize();
-        if (m_CleanPage.Create(size.cx, size.cy, 0, false)) {
-            m_CleanPage.SetAlphaEnabled(true);
-            m_CleanPage.FillAlpha(0);
-            m_CleanPage.Blt(m_PageSprite.GetImage(), 0, 0, 256);
-        }
+        ISurface* image = m_PageSprite.GetImage();
+        m_PageKeyed = image->IsColorKeyEnabled();
+        m_PageBlended = image->IsAlphaEnabled();
+        _CopyCleanPage();
     }
     m_PageSprite.SetPosition(kPageX, kPageY);
     m_PageSprite.SetAlpha(256);
@@ -223,6 +222,23 @@ void CSaveLoadScene::Enter()
     }
     m_RenderList.AddOnTop(&m_Dialog);
     _DrawPage();
+}
+
+void CSaveLoadScene::_CopyCleanPage()
+{
+    ISurface* image = m_PageSprite.GetImage();
+    if (image == nullptr || !image->IsCreated()) return;
+    const SIZE size = image->GetSize();
+    if (!m_CleanPage.IsCreated() || m_CleanPage.GetSize().cx != size.cx || m_CleanPage.GetSize().cy != size.cy) {
+        m_CleanPage.Release();
+        if (!m_CleanPage.Create(size.cx, size.cy, image->GetBpp(), false)) return;
+    }
+    const bool keyed = image->IsColorKeyEnabled(), blended = image->IsAlphaEnabled();
+    image->SetColorKeyEnabled(false);
+    image->SetAlphaEnabled(false);
+    m_CleanPage.Blt(image, 0, 0, 256);
+    image->SetColorKeyEnabled(keyed);
+    image->SetAlphaEnabled(blended);
 }
 
 void CSaveLoadScene::_MakeBackground()
@@ -348,13 +364,10 @@ void CSaveLoadScene::_DrawPage()
 {
     auto* page = static_cast<CSurface*>(m_PageSprite.GetImage());
     if (page == nullptr || !page->IsCreated()) return;
-    if (m_CleanPage.IsCreated()) {
-        page->SetColorKeyEnabled(false);
-        page->SetAlphaEnabled(false);
-        page->Blt(&m_CleanPage, 0, 0, 256);
-    }
+    // Drawing changes only the colours: the page's own transparency stays as it was loaded.
     page->SetColorKeyEnabled(false);
     page->SetAlphaEnabled(false);
+    if (m_CleanPage.IsCreated()) page->Blt(&m_CleanPage, 0, 0, 256);
     for (int k = 0; k < save_slot::kRowsPerPage; ++k) {
         const int y0 = kRowTop + kRowHeight * k;
         const int slot = m_Page * save_slot::kRowsPerPage + k;
@@ -398,7 +411,8 @@ void CSaveLoadScene::_DrawPage()
             if (comment != nullptr) comment->SetStateQuiet(CButton::kDisabled);
         }
     }
-    page->SetAlphaEnabled(true);
+    page->SetColorKeyEnabled(m_PageKeyed);
+    page->SetAlphaEnabled(m_PageBlended);
     m_PageSprite.Invalidate();
     m_PageDrawn = true;
 }
@@ -710,9 +724,12 @@ void CSaveLoadScene::InvalidateAll()
         // The background stays under everything else.
         m_RenderList.SetPriority(&m_Background, -100000);
     }
-    if (m_CleanPage.IsCreated() && m_PageSprite.GetImage() != nullptr) {
-        m_CleanPage.FillAlpha(0);
-        m_CleanPage.Blt(m_PageSprite.GetImage(), 0, 0, 256);
+    if (m_PageSprite.GetImage() != nullptr) {
+        // The page picture was loaded again for the display change: take its clean copy anew.
+        ISurface* image = m_PageSprite.GetImage();
+        m_PageKeyed = image->IsColorKeyEnabled();
+        m_PageBlended = image->IsAlphaEnabled();
+        _CopyCleanPage();
     }
     if (m_PageDrawn) _DrawPage();
     m_RenderList.Invalidate();

@@ -127,6 +127,7 @@ public:
 private:
     void _CreateButtons();
     void _MakeBackground();
+    void _CopyCleanPage();
     void _DrawPage();
     void _DrawDigit(int digit, int x, int y);
     void _DrawImage(ISurface* image, int x, int y);
@@ -152,7 +153,11 @@ private:
     CSurface m_BackgroundImage;
     CSprite m_Background;
     bool m_BackdropShown = false;
+    // The page picture as loaded, to wipe the page before it is drawn again, and its own
+    // transparency.
     CSurface m_CleanPage;
+    bool m_PageKeyed = false;
+    bool m_PageBlended = false;
     CSprite m_PageSprite;
     CSaveSlotSelector m_SlotList;
     CSprite m_Header;

@@ -312,6 +312,10 @@ TEST_F(SaveLoadSceneTest, TheRowShowsTheDateAndTheCounterDigitByDigit)
     EXPECT_EQ(PagePixel(CSaveLoadScene::kCounterX + 13, y0 + 41), ExpectedDigit(3));
     // No thumbnail file: the place is black.
     EXPECT_EQ(PagePixel(CSaveLoadScene::kThumbnailX + 20, y0 + 20), 0u);
+    // The page is on the screen, digits and all.
+    Frames(2);
+    EXPECT_EQ(MusicRoomTest::Screen(30, 300), Expected("obj\\d_006_000.bmp"));
+    EXPECT_EQ(MusicRoomTest::Screen(594 + 1, CSaveLoadScene::kPageY + y0 + 1), ExpectedDigit(9));
 }
 
 TEST_F(SaveLoadSceneTest, FromTheTitleOnlyLoadingAndBack)

@@ -367,10 +367,17 @@ TEST_F(SaveLoadSceneTest, ADamagedSlotShowsEmptyAndItsFileOutlivesTheScreen)
     }
     PutSlot(3, 8, "fine");
     const std::string fine = Bytes(SaveHost("save04.sav"));
+    {
+        std::ofstream out(SaveHost("image04.bmp"), std::ios::binary);
+        out << "BM and nothing after";
+    }
     Game().GetSetting(SETTING_ASK) = 0;
     Open(GAMESCENE_SAVE_IN_GAME);
     EXPECT_EQ(Screen()->GetSlot(2)->GetInt(CSaveLoadScene::kUsedInt), 0);
     EXPECT_EQ(Screen()->GetSlot(3)->GetInt(7), 8);
+    // Its damaged thumbnail shows black.
+    EXPECT_EQ(PagePixel(CSaveLoadScene::kThumbnailX + 20, CSaveLoadScene::kRowTop + 3 * CSaveLoadScene::kRowHeight + 20),
+              0u);
     // Another slot saved on the same visit.
     ClickRow(0);
     WaitForState(CSaveLoadScene::STATE_COMMENTING);

@@ -10,6 +10,7 @@ namespace {
 
 int Digit(int value) { return value >= 0 && value <= 9 ? value : -1; }
 
+// bytes is 2 or 4.
 void PutLe(std::string& out, unsigned value, int bytes)
 {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
@@ -79,7 +80,7 @@ std::string EncodeBmp(ISurface* surface)
     PutLe(out, 24, 2);
     PutLe(out, 0, 4);
     PutLe(out, bytes, 4);
-    PutLe(out, 0, 16);
+    out.append(16, '\0');  // resolution and palette counts
     out.reserve(out.size() + bytes);
     for (int y = size.cy - 1; y >= 0; --y) {
         unsigned row = 0;

@@ -8,6 +8,7 @@
 #include "game/game_scene_type.h"
 #include "game/jump_scene.h"
 #include "game/mode/game_mode_scene.h"
+#include "game/saveload/save_load_scene.h"
 #include "game/title/title_scenes.h"
 
 CScene* CGameSceneFactory::Create(int number)
@@ -28,6 +29,14 @@ CScene* CGameSceneFactory::Create(int number)
         return new (std::nothrow) CJumpScene(m_Owner, CJumpScene::KIND_PUSH_KEEP);
     case GAMESCENE_JUMP_BACK:
         return new (std::nothrow) CJumpScene(m_Owner, CJumpScene::KIND_BACK);
+    case GAMESCENE_LOAD_FROM_TITLE:
+        return new (std::nothrow) CSaveLoadScene(m_Owner, true, true);
+    case GAMESCENE_SAVE_FROM_TITLE:
+        return new (std::nothrow) CSaveLoadScene(m_Owner, false, true);
+    case GAMESCENE_LOAD_IN_GAME:
+        return new (std::nothrow) CSaveLoadScene(m_Owner, true, false);
+    case GAMESCENE_SAVE_IN_GAME:
+        return new (std::nothrow) CSaveLoadScene(m_Owner, false, false);
     case GAMESCENE_MUSIC_ROOM:
         return new (std::nothrow) CSoundViewScene(m_Owner);
     case GAMESCENE_CONFIG_FROM_TITLE:
@@ -36,8 +45,8 @@ CScene* CGameSceneFactory::Create(int number)
     case GAMESCENE_GAME_MODE:
         return m_Owner != nullptr ? m_Owner->GetGameModeScene() : nullptr;
     default:
-        // The save and load screens (7-10) and the galleries (11-13) come with the game's later
-        // screens; until then their numbers give no scene, and the scene manager stays where it is.
+        // The galleries (11-13) come with the game's later screens; until then their numbers give
+        // no scene, and the scene manager stays where it is.
         return nullptr;
     }
 }

@@ -23,8 +23,8 @@ TEST_F(GameSceneFactoryTest, NumbersWithoutAScreenGiveNull)
 {
     CGameMain game;
     CGameSceneFactory factory(&game);
-    // 7 to 13 are the save and gallery screens, which do not exist yet.
-    for (int number : {-1, 0, 7, 8, 9, 10, 11, 12, 13, 22, 100}) {
+    // 11 to 13 are the gallery screens, which do not exist yet.
+    for (int number : {-1, 0, 11, 12, 13, 22, 100}) {
         CScene* scene = factory.Create(number);
         EXPECT_EQ(scene, nullptr) << number;
         factory.Release(scene);

@@ -489,14 +489,14 @@ TEST_F(ConfigPageTest, TheSaveAndLoadButtonsAreOfferedWhereTheyCanBeUsed)
     }
 }
 
-TEST_F(ConfigPageTest, ALoadScreenTheGameCannotMakeLeavesTheSettingsScreenInPlace)
+TEST_F(ConfigPageTest, TheLoadButtonOpensTheLoadScreenOfTheTitle)
 {
     OpenScreen(GAMESCENE_CONFIG_FROM_TITLE);
     auto* page = OpenPage<CConfigSaveLoadPage>(CConfigScene::PAGE_SAVE_LOAD);
     ASSERT_NE(page, nullptr);
     Press(page->GetButton(CConfigSaveLoadPage::BUTTON_LOAD));
-    EXPECT_EQ(Current(), GAMESCENE_CONFIG_FROM_TITLE);
-    EXPECT_EQ(page->GetState(), CConfigPage::STATE_OPEN);
+    Frames(40);
+    EXPECT_EQ(Current(), GAMESCENE_LOAD_FROM_TITLE);
 }
 
 }  // namespace

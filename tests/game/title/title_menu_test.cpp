@@ -224,9 +224,13 @@ TEST_F(TitleMenuTest, StartBeginsTheFirstRouteUntilTheStoryWasOnceFinished)
 TEST_F(TitleMenuTest, ScreensThisBuildDoesNotMakeLeaveTheMenuWorking)
 {
     OpenMenu();
+    // Load opens the load screen; cancel there comes back to a working menu.
     Press(CTitleMenuScene::BUTTON_LOAD);
     Frames(30);
-    EXPECT_EQ(Current(), GAMESCENE_TITLE_MENU);
+    EXPECT_EQ(Current(), GAMESCENE_LOAD_FROM_TITLE);
+    KeyFrame(VK_ESCAPE);
+    Frames(30);
+    ASSERT_EQ(Current(), GAMESCENE_TITLE_MENU);
     EXPECT_FALSE(Game().GetScreenTransition()->IsActive());
 
     Press(CTitleMenuScene::BUTTON_EXTRAS);

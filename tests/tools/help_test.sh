@@ -24,6 +24,10 @@ $bin/zt-image|
 $bin/zt-image|frobnicate
 $bin/zt-stage|
 $bin/zt-stage|--data
+$bin/zt-make-content|
+$bin/zt-make-content|no-such-topic
+$bin/zt-probe|
+$bin/zt-probe|frobnicate
 $bin/zt-transition|
 $bin/zt-transition|--bpp 8
 $bin/zt-transition|--softness soft

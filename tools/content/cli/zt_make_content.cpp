@@ -8,7 +8,7 @@
 
 namespace {
 
-int Usage()
+int Usage(FILE* out = stderr, int code = 2)
 {
     std::fputs("usage:\n"
                "  zt-make-content TOPIC OUTDIR [--redirect FOLDER=DIR]... [--stamp FILE]\n"
@@ -18,15 +18,16 @@ int Usage()
                "  zt-make-content --list\n"
                "        prints the topics\n"
                "topics:\n",
-               stderr);
-    for (const content::CRecipe& r : content::CRecipeBook::All()) std::fprintf(stderr, "  %-14s %s\n", r.topic, r.summary);
-    return 2;
+               out);
+    for (const content::CRecipe& r : content::CRecipeBook::All()) std::fprintf(out, "  %-14s %s\n", r.topic, r.summary);
+    return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Usage(stdout, 0);
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
         for (const content::CRecipe& r : content::CRecipeBook::All()) std::printf("%s\n", r.topic);
         return 0;

@@ -37,10 +37,10 @@ constexpr char kUsage[] =
     "        the peak and the loud time, in seconds; holds when a sample between the times is\n"
     "        louder than T (default 0.02 of full scale)\n";
 
-int Usage()
+int Usage(FILE* out = stderr, int code = 2)
 {
-    std::fputs(kUsage, stderr);
-    return 2;
+    std::fputs(kUsage, out);
+    return code;
 }
 
 bool Load(const char* path, CCanvas& picture)
@@ -283,6 +283,7 @@ int Sound(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc < 2) return Usage();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Usage(stdout, 0);
     const std::string command = argv[1];
     if (command == "size") return Size(argc, argv);
     if (command == "pixel") return Pixel(argc, argv);

@@ -90,12 +90,10 @@ CSoundViewScene::~CSoundViewScene()
     for (auto& control : m_Controls) control.reset();
     if (m_BackdropShown && m_Owner != nullptr) {
         if (CTitleBackdrop* backdrop = m_Owner->GetTitleBackdrop()) {
-            RECT client{0, 0, 800, 600};
-            if (CSurface* target = m_Owner->GetScreenTransition()->GetDrawTarget()) {
-                const SIZE size = target->GetSize();
-                client = RECT{0, 0, size.cx, size.cy};
-            }
-            backdrop->SetClip(client.left, client.top, client.right, client.bottom);
+            // The screen image may be gone already when the game ends (the presenter goes before
+            // the scenes), so the clip is the window's client area.
+            const SIZE size = m_Owner->GetClientSize();
+            backdrop->SetClip(0, 0, size.cx > 0 ? size.cx : 800, size.cy > 0 ? size.cy : 600);
         }
     }
     m_Tracks.clear();

@@ -321,7 +321,9 @@ TEST_F(Players, PlayFromAnotherThreadNeverSlipsIntoCloseStopOrPause)
     std::thread other([&] {
         while (!done) {
             if (stream.Play(true, 0)) ++plays;
-            std::this_thread::yield();  // lets the test's own calls take the lock now and then
+            // A short pause between tries lets the test's own calls take the lock (a plain yield
+            // starves them under ThreadSanitizer); the tries still fall into every call's middle.
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
     for (int round = 0; round < 60; ++round) {

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_window.h"
 #include "bench/bench_compare.h"
 #include "graphics/blit/cpu_path.h"
 #include "graphics/compose/screen/presenter.h"
@@ -128,20 +129,7 @@ void BM_Rule(benchmark::State& state)
     TransitionRuleImage.Release();
 }
 
-// The application the presenter finds: one window of 800 x 600.
-class CBenchApp : public IApp {
-public:
-    void Main() override {}
-    bool Run() override { return true; }
-    bool PostClose() override { return true; }
-    bool ForceClose() override { return true; }
-    bool Continue() override { return true; }
-    void Stop() override {}
-    IWindow* GetWindow() override { return nullptr; }
-    HWND GetHWnd() override { return m_Window; }
-    CTimerThread* GetTimerThread() override { return nullptr; }
-    HWND m_Window = nullptr;
-};
+using bench::CBenchApp;
 
 void BM_Present(benchmark::State& state)
 {
@@ -189,15 +177,4 @@ BENCHMARK(BM_Present)->ArgName("bpp")->Arg(16)->Arg(32);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    // Presentation alone: no copy of what is shown is kept for the test hook.
-    platform::test::SetShownPixelsKept(false);
-    BuildBlendTables();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunPresentingBenchmarks(argc, argv); }

@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_window.h"
 #include "bench/bench_compare.h"
 #include "graphics/compose/screen/presenter.h"
 #include "platform/gdi/gdi.h"
@@ -143,20 +144,7 @@ void BM_BitBlt(benchmark::State& state)
     if (failures != 0) state.SkipWithError("BitBlt failed");
 }
 
-// The application the presenter finds: one window of 800 x 600.
-class CBenchApp : public IApp {
-public:
-    void Main() override {}
-    bool Run() override { return true; }
-    bool PostClose() override { return true; }
-    bool ForceClose() override { return true; }
-    bool Continue() override { return true; }
-    void Stop() override {}
-    IWindow* GetWindow() override { return nullptr; }
-    HWND GetHWnd() override { return m_Window; }
-    CTimerThread* GetTimerThread() override { return nullptr; }
-    HWND m_Window = nullptr;
-};
+using bench::CBenchApp;
 
 void Pump()
 {
@@ -242,14 +230,4 @@ BENCHMARK(BM_PresentCorners)->ArgNames({"bpp", "full"})->ArgsProduct({{16, 32}, 
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    // Presentation alone: no copy of what is shown is kept for the test hook.
-    platform::test::SetShownPixelsKept(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunPresentingBenchmarks(argc, argv); }

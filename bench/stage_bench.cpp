@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_window.h"
 #include "game/stage/adv_stage.h"
 #include "graphics/compose/screen/presenter.h"
 #include "graphics/surface/tables/blend_tables.h"
@@ -89,19 +90,7 @@ std::vector<uint32_t> Premultiplied(CSurface& s)
     return out;
 }
 
-class CBenchApp : public IApp {
-public:
-    void Main() override {}
-    bool Run() override { return true; }
-    bool PostClose() override { return true; }
-    bool ForceClose() override { return true; }
-    bool Continue() override { return true; }
-    void Stop() override {}
-    IWindow* GetWindow() override { return nullptr; }
-    HWND GetHWnd() override { return m_Window; }
-    CTimerThread* GetTimerThread() override { return nullptr; }
-    HWND m_Window = nullptr;
-};
+using bench::CBenchApp;
 
 // The pictures: two sets of everything, so that each frame can change what it shows.
 struct Pictures {
@@ -271,15 +260,4 @@ BENCHMARK(BM_StageFrame)->ArgName("change")->Arg(Everything)->Arg(OneCharacter)-
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    // Presentation alone: no copy of what is shown is kept for the test hook.
-    platform::test::SetShownPixelsKept(false);
-    BuildBlendTables();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunPresentingBenchmarks(argc, argv); }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../recording_app.h"
 #include "adv/scene_manager.h"
 #include "game/content_tests.h"
 #include "game/extras/config/config_pages.h"
@@ -33,42 +34,8 @@
 
 namespace config_test {
 
-inline void PumpMessages()
-{
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
-class RecordingApp : public IApp {
-public:
-    explicit RecordingApp(IWindow* window) : m_Window(window) {}
-    void Main() override {}
-    bool Run() override { return true; }
-    bool PostClose() override { return true; }
-    bool ForceClose() override
-    {
-        ++m_ForcedCloses;
-        return true;
-    }
-    bool Continue() override
-    {
-        PumpMessages();
-        return !m_Stopped;
-    }
-    void Stop() override { m_Stopped = true; }
-    IWindow* GetWindow() override { return m_Window; }
-    HWND GetHWnd() override { return m_Window ? m_Window->GetHWnd() : nullptr; }
-    CTimerThread* GetTimerThread() override { return nullptr; }
-
-    int m_ForcedCloses = 0;
-
-private:
-    IWindow* m_Window;
-    bool m_Stopped = false;
-};
+using game_test::PumpMessages;
+using game_test::RecordingApp;
 
 // A display that offers the depths it is told to, and refuses to switch to some it offers.
 struct ChosenDisplay : IChangeDisplay {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../recording_app.h"
 #include "adv/scene_manager.h"
 #include "game/content_tests.h"
 #include "game/extras/sound_view/sound_view_scene.h"
@@ -37,14 +38,7 @@
 
 namespace music_test {
 
-inline void PumpMessages()
-{
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
+using game_test::PumpMessages;
 
 inline std::atomic<DWORD> g_Now{500000};
 inline DWORD TestClock() { return g_Now.load(); }

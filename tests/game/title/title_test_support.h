@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../recording_app.h"
 #include "adv/scene_manager.h"
 #include "game/content_tests.h"
 #include "game/game_main.h"
@@ -27,43 +28,8 @@
 
 namespace title_test {
 
-inline void PumpMessages()
-{
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
-// The thread's application: only a window, and a record of the forced close the game asks for.
-class RecordingApp : public IApp {
-public:
-    explicit RecordingApp(IWindow* window) : m_Window(window) {}
-    void Main() override {}
-    bool Run() override { return true; }
-    bool PostClose() override { return true; }
-    bool ForceClose() override
-    {
-        ++m_ForcedCloses;
-        return true;
-    }
-    bool Continue() override
-    {
-        PumpMessages();
-        return !m_Stopped;
-    }
-    void Stop() override { m_Stopped = true; }
-    IWindow* GetWindow() override { return m_Window; }
-    HWND GetHWnd() override { return m_Window ? m_Window->GetHWnd() : nullptr; }
-    CTimerThread* GetTimerThread() override { return nullptr; }
-
-    int m_ForcedCloses = 0;
-
-private:
-    IWindow* m_Window;
-    bool m_Stopped = false;
-};
+using game_test::PumpMessages;
+using game_test::RecordingApp;
 
 // 0x00RRGGBB of a picture of one colour.
 constexpr DWORD Rgb(int r, int g, int b) { return static_cast<DWORD>(r << 16 | g << 8 | b); }

@@ -11,6 +11,7 @@
 #include "game/flow/adv_command_kind.h"
 #include "game/game_main.h"
 #include "game/game_scene_type.h"
+#include "game/interludes/choice_scene.h"
 #include "mode_test_support.h"
 #include "platform/user/input.h"
 #include "platform/user/window.h"
@@ -443,6 +444,90 @@ TEST_F(MessageSceneTest, TheTextSpeedSettingGivesTheWindowItsTimings)
         Scene()->ApplyTextSpeed();
         EXPECT_EQ(Window()->GetCharWait(), c.wait) << c.speed;
         EXPECT_EQ(Window()->GetAppearSpeed(), c.appear) << c.speed;
+    }
+}
+
+// ---- the choice over the story: the panel and the wheel act through the message scene ----
+
+// A choice whose wheel and clicks come from the test.
+class CWheelChoice : public CChoiceScene {
+public:
+    using CChoiceScene::CChoiceScene;
+    int m_Wheel = 0;
+    bool m_Cancel = false;
+
+protected:
+    bool _IsDecidePressed() override { return false; }
+    bool _IsCancelPressed() override { return m_Cancel; }
+    POINT _GetPointer() override { return POINT{-1, -1}; }
+    int _GetWheel() override { return m_Wheel; }
+};
+
+class ChoiceOverStoryTest : public MessageSceneTest {
+protected:
+    // Two lines, the voiced one older; the plain one on screen; then a choice of two.
+    void SetUp() override
+    {
+        Play(2, {Text(2, 3, "voiced", "voice\\aoi_1.ogg"), Text(3, 0, "plain")});
+        Frame();
+        Frames(2, {.left = true});
+        ASSERT_EQ(Line(), "plain");
+        Live().GetString(cells::kChoiceText) = "obj\\c_a.bmp";
+        Live().GetString(cells::kChoiceText + 1) = "obj\\c_b.bmp";
+        Live().GetInt(cells::kChoiceCount) = 2;
+        m_Choice = std::make_unique<CWheelChoice>(&m_Mode);
+        m_Choice->Enter();
+        m_Parts.sound.clear();
+    }
+    void TearDown() override { m_Choice.reset(); }
+
+    std::unique_ptr<CWheelChoice> m_Choice;
+};
+
+TEST_F(ChoiceOverStoryTest, ThePanelsButtonsReachTheBacklogTheVoiceAndTheModes)
+{
+    EXPECT_EQ(Panel()->GetButtonState(CMessageScene::ButtonOlder), 0) << "the choice refreshed the buttons";
+    Panel()->_OnRelease(CTextWindowPanel::BUTTON_BACKLOG_OLDER);
+    EXPECT_TRUE(Backlog()->IsShown());
+    EXPECT_EQ(Backlog()->GetCurrent(), 1) << "the line on screen is entry 0";
+    m_Parts.sound.clear();
+    Panel()->_OnRelease(CTextWindowPanel::BUTTON_REPLAY_VOICE);
+    EXPECT_EQ(m_Parts.sound, (command_test::Calls{"SetVoiceMasterVolume(0)", "Load(20,voice\\aoi_1.ogg)",
+                                                  "SetPan(20,0)", "SetVolume(20,100)", "Play(20,1)"}));
+    m_Parts.sound.clear();
+    Panel()->_OnRelease(CTextWindowPanel::BUTTON_BACKLOG_NEWER);
+    EXPECT_FALSE(Backlog()->IsShown());
+    m_Parts.sound.clear();
+    Panel()->_OnRelease(CTextWindowPanel::BUTTON_CONFIG);
+    EXPECT_EQ(m_Parts.sound, (command_test::Calls{"Stop(20)", "Close(20)"}));
+    Panel()->_OnPress(CTextWindowPanel::BUTTON_AUTO);
+    Panel()->_OnPress(CTextWindowPanel::BUTTON_SKIP);
+    EXPECT_EQ(Live().GetInt(CMessageScene::AutoModeCell), 1);
+    EXPECT_EQ(Live().GetInt(CMessageScene::SkipModeCell), 1);
+}
+
+TEST_F(ChoiceOverStoryTest, TheWheelOpensAndClosesTheBacklogThroughTheMessageScene)
+{
+    m_Choice->m_Wheel = -1;
+    m_Choice->Update();
+    EXPECT_TRUE(Backlog()->IsShown());
+    EXPECT_EQ(Backlog()->GetCurrent(), 1);
+    EXPECT_TRUE(Scene()->GetLayerList()->IsHidden(Window())) << "the message scene's own opening";
+    m_Choice->m_Wheel = 7;
+    m_Choice->Update();
+    EXPECT_FALSE(Backlog()->IsShown()) << "a step down from entry 1 closes it";
+}
+
+TEST_F(ChoiceOverStoryTest, TheSaveAndLoadActionsStopTheVoiceOutsideAReplay)
+{
+    for (const bool replay : {false, true}) {
+        Settings().GetInt(SETTING_RIGHT_CLICK) = 4;
+        Live().GetInt(cells::kReplayMode) = replay ? 1 : 0;
+        m_Parts.sound.clear();
+        m_Choice->m_Cancel = true;
+        m_Choice->Update();
+        m_Choice->m_Cancel = false;
+        EXPECT_EQ(m_Parts.sound.empty(), replay) << testing::PrintToString(m_Parts.sound);
     }
 }
 

@@ -46,10 +46,10 @@ CCanvas CellFrame()
 }
 
 // A count digit or the separator on a dark plate, opaque so that it reads over any thumbnail.
-CCanvas CountGlyph(const char* glyph, int width, int height)
+CCanvas CountGlyph(const char* glyph, int width, int height, DWORD plateColour = 0x101828, DWORD colour = 0xFFE8A0)
 {
-    CCanvas plate(width, height, 0x101828);
-    DrawTextCentered(plate, glyph, width / 2.0, height / 2.0, Spec(14, 0xFFE8A0));
+    CCanvas plate(width, height, plateColour);
+    DrawTextCentered(plate, glyph, width / 2.0, height / 2.0, Spec(14, colour));
     return plate;
 }
 
@@ -81,9 +81,14 @@ CCanvas Caption(const char* text, int width)
     return title;
 }
 
+// The percent digits stand on a plate of the header's colour, opaque.
+constexpr DWORD kHeaderPlate = 0x141C32;
+
 CCanvas HeaderFrame()
 {
-    return MakePanel(204, 40, 0x22304E, 0x0C1222, 0x8090C0, 6, 235);
+    CCanvas frame = MakePanel(204, 40, 0x22304E, 0x0C1222, 0x8090C0, 6, 235);
+    frame.FillRoundRect(124, 16, 72, 20, 4, kHeaderPlate);
+    return frame;
 }
 
 CCanvas Words(const char* text, int width, int height, int size, DWORD colour)
@@ -225,10 +230,9 @@ bool MakeGallery(CContentOutput& out)
     for (int d = 0; d < 10; ++d) {
         std::snprintf(name, sizeof name, "obj\\e_005_%03d.bmp", 7 + d);
         const char glyph[2] = {static_cast<char>('0' + d), 0};
-        CTextSpec spec = Spec(15, 0xFFFFFF);
-        out.SavePicture(name, MakeGlyphPicture(glyph, 10, 16, spec));
+        out.SavePicture(name, CountGlyph(glyph, 10, 16, kHeaderPlate, 0xFFFFFF));
     }
-    out.SavePicture("obj\\e_005_017.bmp", MakeGlyphPicture("%", 12, 16, Spec(14, 0xFFFFFF)));
+    out.SavePicture("obj\\e_005_017.bmp", CountGlyph("%", 12, 16, kHeaderPlate, 0xFFFFFF));
 
     // The gallery's own CG pictures and their thumbnails.
     for (int n = kFirstOwnCg; n <= kLastOwnCg; ++n) {

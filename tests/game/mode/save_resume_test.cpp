@@ -54,7 +54,13 @@ protected:
         Picture("chara\\a.bmp", 200, {Rgb(220, 200, 30)}, 500);
         Picture("chara\\b.bmp", 160, {Rgb(30, 200, 120), Rgb(200, 30, 120)}, 200);
         Put("bgm\\m.wav", Wave(4000));
-        Put("cfg\\flow\\0.txt", Script(2, {{.kind = ADV_CMD_SCRIPT_PLAY, .id = 2, .strings = {"scr\\a.txt"}}}));
+        // The flow chart plays the scenario, counts it played (VAR[0] = 42), then a second one.
+        Put("cfg\\flow\\0.txt",
+            Script(2, {{.kind = ADV_CMD_SCRIPT_PLAY, .id = 2, .next = 3, .strings = {"scr\\a.txt"}},
+                       {.kind = ADV_CMD_VARIABLE, .id = 3, .next = 4, .ints = {1, 0, 0, 3, 42}},
+                       {.kind = ADV_CMD_SCRIPT_PLAY, .id = 4, .strings = {"scr\\b.txt"}}}));
+        Put("scr\\b.txt", Script(2, {{.kind = ADV_CMD_COMMENT, .id = 2, .next = 3, .strings = {"", "b one"}},
+                                     {.kind = ADV_CMD_COMMENT, .id = 3, .strings = {"", "b two"}}}));
         // The stage and the music are set up, two lines, then the story changes everything.
         Put("scr\\a.txt",
             Script(2, {{.kind = ADV_CMD_BG_LOAD, .id = 2, .next = 3, .strings = {"bg\\room.bmp"}},
@@ -120,6 +126,34 @@ protected:
         return Current() == GAMESCENE_GAME_MODE && Mode()->GetSubSceneManager()->GetCurrentType() == GAMEMODE_SUB_MESSAGE &&
                Game().GetLiveStore()->GetInt(cells::kScenarioPosition) == static_cast<int>(kSavedLine);
     }
+    // The save screen over the story, as its settings page opens it; an empty slot, no comment;
+    // then back to the story.
+    void SaveIntoSlot()
+    {
+        Manager()->RequestPushKeep(GAMESCENE_SAVE_IN_GAME);
+        Frames(25);
+        ASSERT_NE(SaveScreen(), nullptr);
+        ClickRow(kSlot);
+        WaitForState(CSaveLoadScene::STATE_COMMENTING);
+        KeyFrame(VK_ESCAPE);
+        Frame();
+        WaitForState(CSaveLoadScene::STATE_CHOOSING);
+        KeyFrame(VK_ESCAPE);
+        for (int i = 0; i < 60 && Current() != GAMESCENE_GAME_MODE; ++i) Frame();
+        ASSERT_EQ(Current(), GAMESCENE_GAME_MODE);
+    }
+    // A game started afresh, its load screen over the title, the slot picked.
+    void LoadFromTitle()
+    {
+        m_Game.reset();
+        Manager()->RequestChange(GAMESCENE_TITLE_MENU);
+        Frame();
+        Manager()->RequestPush(GAMESCENE_LOAD_FROM_TITLE);
+        Frames(25);
+        ASSERT_NE(SaveScreen(), nullptr);
+        ASSERT_EQ(SaveScreen()->GetSlot(kSlot)->GetInt(cells::kScenarioPosition), static_cast<int>(kSavedLine));
+        ClickRow(kSlot);
+    }
     void ClickRow(int row)
     {
         const POINT at = CSaveLoadScene::RowPosition(row);
@@ -164,27 +198,8 @@ TEST_F(SaveResumeTest, ASavedSlotResumesAtTheSameCommandWithTheSamePictureAndSou
     ASSERT_TRUE(saved.quaking);
     ASSERT_FALSE(saved.stage.empty());
 
-    // The save screen over the story, as its settings page opens it; an empty slot, no comment.
-    Manager()->RequestPushKeep(GAMESCENE_SAVE_IN_GAME);
-    Frames(25);
-    ASSERT_NE(SaveScreen(), nullptr);
-    ClickRow(kSlot);
-    WaitForState(CSaveLoadScene::STATE_COMMENTING);
-    KeyFrame(VK_ESCAPE);
-    Frame();
-    WaitForState(CSaveLoadScene::STATE_CHOOSING);
-    KeyFrame(VK_ESCAPE);
-    for (int i = 0; i < 60 && Current() != GAMESCENE_GAME_MODE; ++i) Frame();
-    ASSERT_EQ(Current(), GAMESCENE_GAME_MODE);
-    {
-        CSaveStore slot;
-        slot.SetFileName(save_slot::SlotFileName(kSlot));
-        slot.SetIntCount(CGameMain::LiveIntCount);
-        slot.SetStringCount(CGameMain::LiveStringCount);
-        ASSERT_TRUE(slot.Load());
-        EXPECT_EQ(slot.GetInt(cells::kScenarioPosition), static_cast<int>(kSavedLine));
-        EXPECT_EQ(slot.GetString(cells::kScenarioFile), "scr\\a.txt");
-    }
+    SaveIntoSlot();
+    if (HasFatalFailure()) return;
 
     // The story goes on and changes the stage, stops the music and the quake.
     for (int i = 0; i < 60 && Game().GetLiveStore()->GetInt(cells::kScenarioPosition) != 15; ++i) Frame();
@@ -194,18 +209,34 @@ TEST_F(SaveResumeTest, ASavedSlotResumesAtTheSameCommandWithTheSamePictureAndSou
     ASSERT_FALSE(later.playing);
 
     // A game started afresh loads the slot from the title.
-    m_Game.reset();
-    Manager()->RequestChange(GAMESCENE_TITLE_MENU);
-    Frame();
-    Manager()->RequestPush(GAMESCENE_LOAD_FROM_TITLE);
-    Frames(25);
-    ASSERT_NE(SaveScreen(), nullptr);
-    EXPECT_EQ(SaveScreen()->GetSlot(kSlot)->GetInt(cells::kScenarioPosition), static_cast<int>(kSavedLine));
-    ClickRow(kSlot);
+    LoadFromTitle();
+    if (HasFatalFailure()) return;
     // The story's first frame after the load runs the saved line again, as the first run did.
     for (int i = 0; i < 120 && !AtSavedLine(); ++i) Frame();
     ASSERT_TRUE(AtSavedLine());
     ExpectSame(saved, Take());
+}
+
+TEST_F(SaveResumeTest, ASlotNamingMissingFilesResumesAsFarAsItCan)
+{
+    PlayToSavedLine();
+    SaveIntoSlot();
+    if (HasFatalFailure()) return;
+    // The saved scenario, the background and the music are gone by the time the slot is loaded.
+    for (const char* gone : {"scr\\a.txt", "bg\\room.bmp", "bgm\\m.wav"}) Remove(gone);
+    LoadFromTitle();
+    if (HasFatalFailure()) return;
+    CSaveStore* live = Game().GetLiveStore();
+    for (int i = 0; i < 200 && live->GetString(cells::kScenarioFile) != "scr\\b.txt"; ++i) Frame();
+    ASSERT_EQ(Current(), GAMESCENE_GAME_MODE);
+    EXPECT_EQ(live->GetString(cells::kScenarioFile), "scr\\b.txt") << "the flow chart went on from its saved command";
+    EXPECT_EQ(live->GetInt(cells::kVariableBase), 42);
+    // The characters that are still there are shown; the background that is not is left out.
+    EXPECT_EQ(live->GetString(CSaveLoadScene::kLayerNameString + 1), "chara\\a.bmp");
+    ISurface* stage = Mode()->GetStage()->GetScreen()->GetComposite()->GetImage();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->GetPixel(400, 10), Rgb(220, 200, 30));
+    EXPECT_FALSE(Mode()->GetChannels()->IsPlaying(kMusicChannel));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "game/flow/adv_command_kind.h"
 #include "game/flow/picture_kinds.h"
 #include "game/flow/sound_kinds.h"
+#include "game/flow/text_kinds.h"
 #include "game/mode/flow_chart_scene.h"
 #include "game/mode/game_mode_scene.h"
 #include "runtime/lock.h"
@@ -37,17 +38,12 @@ CScenarioTranslatorTable::CScenarioTranslatorTable()
     m_Slots[ADV_CMD_SE_VOLUME] = std::make_unique<CSoundLevelTranslator>(10, false);
     m_Slots[ADV_CMD_SE_PAN] = std::make_unique<CSoundLevelTranslator>(10, true);
     m_Slots[ADV_CMD_SOUND_STOP_ALL] = std::make_unique<CSoundStopRangeTranslator>(0, 29);
-    _InstallPendingKinds();
-}
-
-// The text, window and timing kinds stop for a frame, as a kind the table does not know does, until
-// their own translators take these slots.
-void CScenarioTranslatorTable::_InstallPendingKinds()
-{
-    for (int kind = ADV_CMD_TEXT; kind <= ADV_CMD_ALL_CLEAR; ++kind) {
-        if (!m_Slots[static_cast<size_t>(kind)])
-            m_Slots[static_cast<size_t>(kind)] = std::make_unique<CScenarioStopTranslator>();
-    }
+    m_Slots[ADV_CMD_TEXT] = std::make_unique<CTextTranslator>();
+    m_Slots[ADV_CMD_SHOW_WINDOW] = std::make_unique<CWindowTranslator>(true);
+    m_Slots[ADV_CMD_HIDE_WINDOW] = std::make_unique<CWindowTranslator>(false);
+    m_Slots[ADV_CMD_WAIT] = std::make_unique<CWaitTranslator>();
+    m_Slots[ADV_CMD_FLASH] = std::make_unique<CFlashTranslator>();
+    m_Slots[ADV_CMD_ALL_CLEAR] = std::make_unique<CAllClearTranslator>();
 }
 
 CScenarioTranslatorTable::~CScenarioTranslatorTable()

@@ -28,8 +28,6 @@ public:
     CScenarioTranslatorTable& operator=(const CScenarioTranslatorTable&) = delete;
 
 private:
-    void _InstallPendingKinds();
-
     std::array<std::unique_ptr<CGameTranslator>, SlotCount> m_Slots;
 };
 

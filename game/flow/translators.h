@@ -47,8 +47,8 @@ protected:
 
 // ---- scenario kinds ----
 
-// The common step, then a stop for the frame: the start node met again, comments, kind 13, every
-// kind beyond the table, and the kinds whose own translators are not installed yet.
+// The common step, then a stop for the frame: the start node met again, comments, kind 13 and every
+// kind beyond the table.
 class CScenarioStopTranslator : public CScenarioTranslator {
 protected:
     int _Run(CAdvCommand*) override { return ADVRESULT_WAIT; }

@@ -61,24 +61,40 @@ bool CUnfoldSprite::_Step()
 
 void CChoiceScene::CPanelListener::OnConfig()
 {
-    if (CSoundChannelManager* channels = m_Scene->m_GameMode->GetChannels()) {
-        channels->Stop(20);
-        channels->Close(20);
-    }
+    if (CMessageScene* scene = m_Scene->m_GameMode->GetMessageScene())
+        scene->StopVoice();
+}
+
+void CChoiceScene::CPanelListener::OnReplayVoice()
+{
+    if (CMessageScene* scene = m_Scene->m_GameMode->GetMessageScene())
+        scene->ReplayVoice();
 }
 
 void CChoiceScene::CPanelListener::OnAutoMode(bool on)
 {
-    m_Scene->m_GameMode->GetLiveStore()->GetInt(kAutoModeCell) = on ? 1 : 0;
+    if (m_Scene->m_GameMode->GetMessageScene() != nullptr)
+        m_Scene->m_GameMode->GetLiveStore()->GetInt(kAutoModeCell) = on ? 1 : 0;
 }
 
 void CChoiceScene::CPanelListener::OnSkipMode(bool on)
 {
-    m_Scene->m_GameMode->GetLiveStore()->GetInt(kSkipModeCell) = on ? 1 : 0;
+    if (m_Scene->m_GameMode->GetMessageScene() != nullptr)
+        m_Scene->m_GameMode->GetLiveStore()->GetInt(kSkipModeCell) = on ? 1 : 0;
 }
 
-void CChoiceScene::CPanelListener::OnBacklogOlder() { m_Scene->m_GameMode->GetBacklog()->Older(); }
-void CChoiceScene::CPanelListener::OnBacklogNewer() { m_Scene->m_GameMode->GetBacklog()->Newer(); }
+void CChoiceScene::CPanelListener::OnBacklogOlder()
+{
+    if (CMessageScene* scene = m_Scene->m_GameMode->GetMessageScene())
+        scene->BacklogOlder();
+}
+
+void CChoiceScene::CPanelListener::OnBacklogNewer()
+{
+    if (CMessageScene* scene = m_Scene->m_GameMode->GetMessageScene())
+        scene->BacklogNewer();
+}
+
 void CChoiceScene::CPanelListener::OnHideWindow() { m_Scene->HideWindow(); }
 
 // ---- the scene ----
@@ -223,6 +239,8 @@ void CChoiceScene::Enter()
     for (CSprite& choice : m_Choices)
         m_RenderList.AddOnTop(&choice);
 
+    if (CMessageScene* scene = m_GameMode->GetMessageScene())
+        scene->RefreshPanelButtons();
     if (CAdvStage* stage = m_GameMode->GetStage())
         stage->GetMovieLayer()->Pause();
     if (CGameMain* game = _Game())
@@ -277,6 +295,7 @@ bool CChoiceScene::_RightClickAction(int action)
     case 4:
     case 5:
         if (!m_GameMode->IsReplayMode()) {
+            m_GameMode->GetMessageScene()->StopVoice();
             if (game != nullptr)
                 game->GetSceneManager()->RequestPushKeep(action == 4 ? 10 : 9);
             _StartTransition(1, 20);
@@ -315,9 +334,9 @@ int CChoiceScene::Update()
             const int steps = std::min(wheel < 0 ? -wheel : wheel, kWheelStepLimit);
             for (int i = 0; i < steps; ++i) {
                 if (wheel < 0)
-                    backlog->Older();
+                    m_GameMode->GetMessageScene()->BacklogOlder();
                 else
-                    backlog->Newer();
+                    m_GameMode->GetMessageScene()->BacklogNewer();
                 if (CGameMain* game = _Game()) {
                     game->GetSceneManager()->Draw();
                     game->Present();

@@ -94,7 +94,7 @@ private:
     public:
         explicit CPanelListener(CChoiceScene* scene) : m_Scene(scene) {}
         void OnConfig() override;
-        void OnReplayVoice() override {}
+        void OnReplayVoice() override;
         void OnAutoMode(bool on) override;
         void OnSkipMode(bool on) override;
         void OnBacklogOlder() override;

@@ -146,11 +146,10 @@ void CBacklogWindow::PlayVoice(int index)
     const Entry* entry = GetEntry(index);
     if (entry == nullptr || entry->voice.empty() || m_Owner == nullptr)
         return;
-    CGameMain* game = m_Owner->GetGameMain();
     CSoundChannelManager* channels = m_Owner->GetChannels();
-    if (game == nullptr || channels == nullptr)
+    if (channels == nullptr)
         return;
-    channels->SetVoiceMasterVolume(VoiceMasterVolume(*game->GetSettingsStore(), entry->voice));
+    channels->SetVoiceMasterVolume(VoiceMasterVolume(*m_Owner->GetSettingsStore(), entry->voice));
     channels->Load(VoiceChannel, entry->voice);
     channels->SetPan(VoiceChannel, entry->pan);
     channels->SetVolume(VoiceChannel, entry->volume);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,14 @@ private:
 class CFakeChannels : public CSoundChannelManager {
 public:
     explicit CFakeChannels(Calls* calls) : CSoundChannelManager(nullptr), m_Calls(calls) {}
-    bool Load(int n, const std::string& file) override { return Note(Call("Load", {N(n), file})); }
+    // A file in the missing set does not load.
+    bool Load(int n, const std::string& file) override
+    {
+        Note(Call("Load", {N(n), file}));
+        return m_Missing.count(file) == 0;
+    }
+    void SetVoiceMasterVolume(int volume) override { Note(Call("SetVoiceMasterVolume", {N(volume)})); }
+    bool IsPlaying(int n) override { return m_Playing.count(n) != 0; }
     bool Close(int n) override { return Note(Call("Close", {N(n)})); }
     bool SetVolume(int n, int volume) override { return Note(Call("SetVolume", {N(n), N(volume)})); }
     bool SetPan(int n, int pan) override { return Note(Call("SetPan", {N(n), N(pan)})); }
@@ -71,6 +79,9 @@ public:
     bool FadeOut(int n, int ms) override { return Note(Call("FadeOut", {N(n), N(ms)})); }
     bool FadeVolume(int n, int volume, int ms) override { return Note(Call("FadeVolume", {N(n), N(volume), N(ms)})); }
     bool FadePan(int n, int pan, int ms) override { return Note(Call("FadePan", {N(n), N(pan), N(ms)})); }
+
+    std::set<std::string> m_Missing;
+    std::set<int> m_Playing;
 
 private:
     bool Note(const std::string& call)
@@ -87,10 +98,13 @@ public:
     explicit CFakeParts(CGameModeScene* mode)
     {
         mode->ReplaceStage(std::make_unique<CFakeStage>(mode->GetLiveStore(), mode->GetSettingsStore(), &stage));
-        mode->ReplaceChannels(std::make_unique<CFakeChannels>(&sound));
+        auto fake = std::make_unique<CFakeChannels>(&sound);
+        channels = fake.get();
+        mode->ReplaceChannels(std::move(fake));
     }
     Calls stage;
     Calls sound;
+    CFakeChannels* channels = nullptr;
 };
 
 // Runs a command by the scenario factory bound to the game mode.

@@ -129,7 +129,7 @@ TEST_F(PictureCommandTest, WithoutEffectsOrWhileSkippingThePicturesChangeAtOnce)
 {
     for (const bool skipping : {false, true}) {
         m_Mode.GetSettingsStore()->GetInt(SETTING_EFFECTS) = skipping ? 1 : 0;
-        m_Mode.GetMessageScene()->SetSkipping(skipping);
+        m_Mode.GetMessageScene()->SetSkip(skipping);
         m_Parts.stage.clear();
         picture_test::ScratchData::PictureAt(m_Folders.Root() + "/data", "rule\\wipe.bmp", 4, 4,
                                              [](int, int) { return 0u; });

@@ -199,17 +199,22 @@ TEST_F(GameModeTest, AScenarioPlaysThroughTheMessageSceneAndHandsBackToTheFlowCh
                                  {.kind = ADV_CMD_SCRIPT_PLAY, .id = 4, .strings = {"scr\\a.txt"}}}));
     m_Folders.PutData("scr\\a.txt", Script(2, {{.kind = ADV_CMD_TEXT, .id = 2, .next = 3, .strings = {"", "one"}},
                                               {.kind = ADV_CMD_TEXT, .id = 3, .strings = {"", "two"}}}));
-    m_Mode.Enter();
+    mode_test::CDrivenGameMode mode;
+    CSaveStore& live = *mode.GetLiveStore();
+    mode.Enter();
     std::vector<int> positions;
-    for (int frame = 0; frame < 12 && Live().GetInt(cells::kVariableBase) == 0; ++frame) {
-        Frame();
-        if (CurrentSubScene() == GAMEMODE_SUB_MESSAGE)
-            positions.push_back(Live().GetInt(cells::kScenarioPosition));
+    // A click every frame: the first completes a printing line, the next passes it.
+    mode.m_Mouse.m_Left = true;
+    for (int frame = 0; frame < 20 && live.GetInt(cells::kVariableBase) == 0; ++frame) {
+        mode.Update();
+        if (mode.GetSubSceneManager()->GetCurrentType() == GAMEMODE_SUB_MESSAGE)
+            positions.push_back(live.GetInt(cells::kScenarioPosition));
     }
-    EXPECT_EQ(Live().GetInt(cells::kVariableBase), 42) << "the flow went on after the scenario";
-    EXPECT_EQ(positions, (std::vector<int>{2, 3, 3})) << "one command a frame, then the end";
-    EXPECT_TRUE(m_Mode.GetReadList()->Contains(2));
-    EXPECT_TRUE(m_Mode.GetReadList()->Contains(3));
+    EXPECT_EQ(live.GetInt(cells::kVariableBase), 42) << "the flow went on after the scenario";
+    EXPECT_EQ(positions, (std::vector<int>{2, 2, 3, 3, 3})) << "each line shown, completed, passed; then the end";
+    EXPECT_TRUE(mode.GetReadList()->Contains(2));
+    EXPECT_TRUE(mode.GetReadList()->Contains(3));
+    EXPECT_TRUE(mode.GetReadList()->Contains(0)) << "the end of the script is marked read";
 }
 
 TEST_F(GameModeTest, AResumeRestoresTheSavedSubSceneOrFallsBackToTheFlowChart)

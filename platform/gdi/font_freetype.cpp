@@ -834,6 +834,13 @@ struct Format8888 {
     }
 };
 
+// One byte of coverage a pixel, drawn only in white: a channel of the 24-bit form.
+struct FormatCoverage {
+    static constexpr int kBytes = 1;
+    static Rgb Read(const BYTE* p) { return Rgb{p[0], p[0], p[0]}; }
+    static void Write(BYTE* p, Rgb c) { p[0] = static_cast<BYTE>(c.b); }
+};
+
 RECT Intersect(const RECT& a, const RECT& b)
 {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -972,12 +979,42 @@ void BlendGlyph888(const PixelView& view, const RECT& r, int gx, int gy, const G
     }
 }
 
+// White over a coverage plane: each byte as BlendTail888 mixes one channel with 255, sixteen at a
+// time where the processor allows.
+void BlendGlyphCoverage(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g)
+{
+    const int n = static_cast<int>(r.right - r.left);
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        BYTE* row = view.top + y * view.stride + r.left;
+        const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx);
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i white = _mm_set1_epi8(static_cast<char>(0xFF));
+        for (; x + 16 <= n; x += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF) continue;
+            Blend16(row + x, a, white);
+        }
+#endif
+        for (; x < n; ++x) {
+            const unsigned a = cov[x];
+            if (a == 0) continue;
+            const unsigned v = 255 * a + row[x] * (255 - a) + 128;
+            row[x] = static_cast<BYTE>((v + (v >> 8)) >> 8);
+        }
+    }
+}
+
 template <class F>
 void BlendCoverage(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g, Rgb colour)
 {
     const LONG n = r.right - r.left;
     if constexpr (std::is_same_v<F, Format888>) {
         BlendGlyph888(view, r, gx, gy, g, colour);
+        return;
+    }
+    if constexpr (std::is_same_v<F, FormatCoverage>) {
+        BlendGlyphCoverage(view, r, gx, gy, g);
         return;
     }
     const std::uint64_t fg = Pack(colour);
@@ -1102,6 +1139,20 @@ RECT DrawString(CRealizedFont& font, const PixelView& view, const RECT& clip, in
     case PixelFormat::None: break;
     }
     return RECT{0, 0, 0, 0};
+}
+
+RECT DrawStringCoverage(CRealizedFont& font, BYTE* plane, int pitch, int width, int height, int x, int y,
+                        const char* text, int length)
+{
+    if (plane == nullptr || width <= 0 || height <= 0 || text == nullptr) return RECT{0, 0, 0, 0};
+    const PixelView view{plane, pitch, width, height, PixelFormat::None};
+    const RECT bounds{0, 0, width, height};
+    std::lock_guard lock(EngineLock());
+    thread_local std::vector<const GlyphData*> glyphs;
+    glyphs.clear();
+    const int advance = LayOut(font, text, length, &glyphs);
+    const Rgb white{255, 255, 255};
+    return DrawWithFormat<FormatCoverage>(font, view, bounds, x, y, glyphs, advance, white, white, false);
 }
 
 }  // namespace platform::gdi

@@ -76,6 +76,7 @@ struct GlyphData {
     int width = 0;
     int rows = 0;
     bool found = false;  // some face has the character
+    bool drawn = false;  // coverage (and its box) rasterised; else only the advance is known
     std::vector<std::uint8_t> coverage;  // rows x width, 0 to 255
 };
 
@@ -169,10 +170,14 @@ std::string PatternString(FcPattern* pattern, const char* object)
     return reinterpret_cast<const char*>(value);
 }
 
-// Rasterises one glyph of a sized face: its advance and its coverage (0 to 255, rows x width).
+// Rasterises one glyph of a sized face: its advance and, when draw, its coverage (0 to 255, rows x
+// width). A glyph only measured is loaded (and hinted) the same way, so its advance is the same.
 void Rasterize(GlyphData& glyph, FT_Face face, FT_Size size, bool embolden, bool oblique, bool antialias,
-               FT_UInt glyphIndex)
+               FT_UInt glyphIndex, bool draw)
 {
+    glyph.drawn = draw;
+    glyph.left = glyph.top = glyph.width = glyph.rows = 0;
+    glyph.coverage.clear();
     FT_Activate_Size(size);
     const FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH |
                            (antialias ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
@@ -180,10 +185,9 @@ void Rasterize(GlyphData& glyph, FT_Face face, FT_Size size, bool embolden, bool
     FT_GlyphSlot slot = face->glyph;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
-    if (embolden) {
-        FT_Outline_EmboldenXY(&slot->outline, 64, 0);
-        glyph.advance += 1;
-    }
+    if (embolden) glyph.advance += 1;
+    if (!draw) return;
+    if (embolden) FT_Outline_EmboldenXY(&slot->outline, 64, 0);
     if (oblique) {
         FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
         FT_Outline_Transform(&slot->outline, &shear);
@@ -224,6 +228,7 @@ struct GlyphJob {
     bool oblique = false;
     bool antialias = true;
     FT_UInt glyphIndex = 0;
+    bool draw = true;  // else the advance only (a glyph for measuring)
     State state = kQueued;  // under the workers' lock
     bool sized = false;     // the worker had the face at the size: else the engine renders it
     GlyphData glyph;        // written by the worker, read after kDone
@@ -251,7 +256,7 @@ public:
         FT_Size size = Size(face, job.charWidth, job.charHeight);
         if (size == nullptr) return;
         job.sized = true;
-        Rasterize(job.glyph, face, size, job.embolden, job.oblique, job.antialias, job.glyphIndex);
+        Rasterize(job.glyph, face, size, job.embolden, job.oblique, job.antialias, job.glyphIndex, job.draw);
     }
 
 private:
@@ -413,7 +418,9 @@ public:
     }
 
     bool Realize();
-    const GlyphData& Glyph(std::uint32_t codePoint);
+    // The character's glyph, with its coverage when draw (a glyph only measured so far is then
+    // rasterised in place: references to it stay valid).
+    const GlyphData& Glyph(std::uint32_t codePoint, bool draw);
     // Gives back what fontconfig lent; later fallbacks are not looked for.
     void DropFontconfig()
     {
@@ -431,7 +438,7 @@ public:
         if (m_FallbackOf.size() > kGlyphsPerFont) m_FallbackOf.clear();
     }
     // Hands the character's glyph to the workers when it is the primary face's and not cached.
-    void Prepare(std::uint32_t codePoint, std::vector<std::shared_ptr<GlyphJob>>& jobs);
+    void Prepare(std::uint32_t codePoint, bool draw, std::vector<std::shared_ptr<GlyphJob>>& jobs);
 
     LogicalFont m_Logical;
     bool m_Antialias;
@@ -444,7 +451,7 @@ public:
 private:
     bool Match(std::string* file, int* index);
     SizedFace* Fallback(std::uint32_t codePoint, FT_UInt* glyphIndex);
-    void Render(GlyphData& glyph, SizedFace& sized, FT_UInt glyphIndex);
+    void Render(GlyphData& glyph, std::uint32_t codePoint, bool draw);
 
     int m_Weight = 400;
     int m_FileIndex = 0;
@@ -632,28 +639,8 @@ SizedFace* CRealizedFont::Fallback(std::uint32_t codePoint, FT_UInt* glyphIndex)
     return *glyphIndex != 0 ? &sized->second : nullptr;
 }
 
-void CRealizedFont::Render(GlyphData& glyph, SizedFace& sized, FT_UInt glyphIndex)
+void CRealizedFont::Render(GlyphData& glyph, std::uint32_t codePoint, bool draw)
 {
-    Rasterize(glyph, sized.face, sized.size, sized.embolden, sized.oblique, m_Antialias, glyphIndex);
-}
-
-const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint)
-{
-    auto it = m_Glyphs.find(codePoint);
-    if (it != m_Glyphs.end()) return it->second;
-    GlyphData& glyph = m_Glyphs[codePoint];
-    if (auto pending = m_Pending.find(codePoint); pending != m_Pending.end()) {
-        const std::shared_ptr<GlyphJob> job = std::move(pending->second);
-        m_Pending.erase(pending);
-        // A job no worker has started yet is quicker done here than waited for.
-        if (!CGlyphWorkers::Get().Claim(*job)) {
-            CGlyphWorkers::Get().Wait(*job);
-            if (job->sized) {
-                glyph = std::move(job->glyph);
-                return glyph;
-            }
-        }
-    }
     SizedFace* sized = &m_Primary;
     FT_UInt index = codePoint != 0 ? FT_Get_Char_Index(m_Primary.face, codePoint) : 0;
     if (index == 0 && codePoint != 0) {
@@ -665,11 +652,34 @@ const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint)
     }
     glyph.found = index != 0;
     // A character no face has is drawn as the face's missing-glyph box, as GDI does.
-    Render(glyph, *sized, index);
+    Rasterize(glyph, sized->face, sized->size, sized->embolden, sized->oblique, m_Antialias, index, draw);
+}
+
+const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint, bool draw)
+{
+    auto it = m_Glyphs.find(codePoint);
+    if (it != m_Glyphs.end()) {
+        if (draw && !it->second.drawn) Render(it->second, codePoint, true);
+        return it->second;
+    }
+    GlyphData& glyph = m_Glyphs[codePoint];
+    if (auto pending = m_Pending.find(codePoint); pending != m_Pending.end()) {
+        const std::shared_ptr<GlyphJob> job = std::move(pending->second);
+        m_Pending.erase(pending);
+        // A job no worker has started yet is quicker done here than waited for.
+        if (!CGlyphWorkers::Get().Claim(*job)) {
+            CGlyphWorkers::Get().Wait(*job);
+            if (job->sized && (job->glyph.drawn || !draw)) {
+                glyph = std::move(job->glyph);
+                return glyph;
+            }
+        }
+    }
+    Render(glyph, codePoint, draw);
     return glyph;
 }
 
-void CRealizedFont::Prepare(std::uint32_t codePoint, std::vector<std::shared_ptr<GlyphJob>>& jobs)
+void CRealizedFont::Prepare(std::uint32_t codePoint, bool draw, std::vector<std::shared_ptr<GlyphJob>>& jobs)
 {
     if (codePoint == 0 || m_Glyphs.count(codePoint) != 0 || m_Pending.count(codePoint) != 0) return;
     const FT_UInt index = FT_Get_Char_Index(m_Primary.face, codePoint);
@@ -683,6 +693,7 @@ void CRealizedFont::Prepare(std::uint32_t codePoint, std::vector<std::shared_ptr
     job->oblique = m_Primary.oblique;
     job->antialias = m_Antialias;
     job->glyphIndex = index;
+    job->draw = draw;
     job->glyph.found = true;
     m_Pending.emplace(codePoint, job);
     jobs.push_back(std::move(job));
@@ -706,7 +717,8 @@ void PrepareGlyphs(CRealizedFont* const* fonts, int count, const char* text, int
         const int used = DecodeCharacter(fonts[0]->m_CodePage, text + i, n - i, &codePoint);
         if (used == 0) break;
         i += static_cast<size_t>(used);
-        for (int f = 0; f < count; ++f) fonts[f]->Prepare(codePoint, jobs);
+        // With several fonts the first is the one measured: its glyphs need only their advances.
+        for (int f = 0; f < count; ++f) fonts[f]->Prepare(codePoint, count == 1 || f > 0, jobs);
     }
     CGlyphWorkers::Get().Add(jobs);
 }
@@ -1085,7 +1097,7 @@ RECT DrawWithFormat(CRealizedFont& font, const PixelView& view, const RECT& boun
 
 // The glyphs of a string in order, and the sum of their advances. Glyph references stay valid
 // until the next string (the cache only trims at a string's start).
-int LayOut(CRealizedFont& font, const char* text, int length, std::vector<const GlyphData*>* glyphs)
+int LayOut(CRealizedFont& font, const char* text, int length, std::vector<const GlyphData*>* glyphs, bool draw)
 {
     font.Trim();
     int width = 0;
@@ -1096,7 +1108,7 @@ int LayOut(CRealizedFont& font, const char* text, int length, std::vector<const 
         const int used = DecodeCharacter(font.m_CodePage, text + i, n - i, &codePoint);
         if (used == 0) break;  // a lead byte without its trail byte
         i += static_cast<size_t>(used);
-        const GlyphData& g = font.Glyph(codePoint);
+        const GlyphData& g = font.Glyph(codePoint, draw);
         width += g.advance;
         if (glyphs != nullptr) glyphs->push_back(&g);
     }
@@ -1108,7 +1120,7 @@ int LayOut(CRealizedFont& font, const char* text, int length, std::vector<const 
 SIZE MeasureString(CRealizedFont& font, const char* text, int length)
 {
     std::lock_guard lock(EngineLock());
-    const int width = text != nullptr ? LayOut(font, text, length, nullptr) : 0;
+    const int width = text != nullptr ? LayOut(font, text, length, nullptr, false) : 0;
     return SIZE{width, font.m_Metrics.height};
 }
 
@@ -1116,7 +1128,7 @@ bool HasAllGlyphs(CRealizedFont& font, const char* text, int length)
 {
     std::lock_guard lock(EngineLock());
     std::vector<const GlyphData*> glyphs;
-    LayOut(font, text, length, &glyphs);
+    LayOut(font, text, length, &glyphs, false);
     return std::all_of(glyphs.begin(), glyphs.end(), [](const GlyphData* g) { return g->found; });
 }
 
@@ -1129,7 +1141,7 @@ RECT DrawString(CRealizedFont& font, const PixelView& view, const RECT& clip, in
     std::lock_guard lock(EngineLock());
     thread_local std::vector<const GlyphData*> glyphs;
     glyphs.clear();
-    const int width = LayOut(font, text, length, &glyphs);
+    const int width = LayOut(font, text, length, &glyphs, true);
     const Rgb fg = FromColorRef(foreground), bg = FromColorRef(back);
     switch (view.format) {
     case PixelFormat::Rgb555: return DrawWithFormat<Format555>(font, view, bounds, x, y, glyphs, width, fg, bg, opaque);
@@ -1150,7 +1162,7 @@ RECT DrawStringCoverage(CRealizedFont& font, BYTE* plane, int pitch, int width, 
     std::lock_guard lock(EngineLock());
     thread_local std::vector<const GlyphData*> glyphs;
     glyphs.clear();
-    const int advance = LayOut(font, text, length, &glyphs);
+    const int advance = LayOut(font, text, length, &glyphs, true);
     const Rgb white{255, 255, 255};
     return DrawWithFormat<FormatCoverage>(font, view, bounds, x, y, glyphs, advance, white, white, false);
 }

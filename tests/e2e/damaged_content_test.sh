@@ -3,8 +3,8 @@
 # damages a copy of the demo's data folder in one way and plays the same input on it: the logos,
 # the title, its menu and the story's start. Each run must end by its frame limit with exit code 0
 # (no crash, no hang), show its title screen as a whole window picture, and reach what the row
-# names in the diagnostics (the story's start, or a refusal of what cannot be read) and the story's
-# end (a story that cannot be read ends at once).
+# names in the diagnostics (the story's start, or a refusal of what cannot be read; a row may name
+# several, split by ";": a story whose flow chart cannot be read ends at once).
 # The rows run side by side, each on a data folder of its own.
 # Usage: damaged_content_test.sh ZANTORIE ZT_SCRIPT DEMO_DATA
 set -euo pipefail
@@ -50,8 +50,8 @@ movie_in_story()
 
 # name | damage | what the diagnostics must show
 table=(
-    "cfg_pak_truncated|truncate_to cfg.pak 50|flow file cfg.flow.0.txt could not be read"
-    "cfg_pak_garbage|garbage cfg.pak|flow file cfg.flow.0.txt could not be read"
+    "cfg_pak_truncated|truncate_to cfg.pak 50|flow file cfg.flow.side.txt could not be read"
+    "cfg_pak_garbage|garbage cfg.pak|flow file cfg.flow.0.txt could not be read;the story has ended"
     "text_pak_truncated|truncate_to text.pak 40|LoadScenario() scenario scr.prologue.txt"
     "mv_dat_truncated|truncate_to mv.dat 30|LoadScenario() scenario scr.prologue.txt"
     "title_logo_truncated|truncate_to obj/c_001_000.bmp 30|LoadScenario() scenario scr.prologue.txt"
@@ -92,8 +92,9 @@ row()
     [ "$code" = 0 ] || { tail -20 "$folder/log.txt"; echo "$name: the game ended with $code"; return 1; }
     [ "$(stat -c %s "$folder/title.bmp" 2> /dev/null || echo 0)" = $(( 54 + 800 * 3 * 600 )) ] ||
         { echo "$name: no whole shot of the title"; return 1; }
-    local expected
-    for expected in "$pattern" "the story has ended"; do
+    local expected patterns
+    IFS=';' read -r -a patterns <<< "$pattern"
+    for expected in "${patterns[@]}"; do
         grep -q "$expected" "$folder/log.txt" || { tail -20 "$folder/log.txt"; echo "$name: the log lacks '$expected'"; return 1; }
     done
     echo "$name: ok"

@@ -63,7 +63,7 @@ void CScenarioTranslator::RunCommonStep(CGameModeScene* owner, CAdvCommand* comm
 {
     if (owner == nullptr || command == nullptr)
         return;
-    CScriptToolLink* tool = GetScriptToolLink();
+    CScriptToolLink* tool = owner->GetToolLink();
     if (tool->IsAttached())
         tool->SetScenarioCommandId(static_cast<int>(command->m_Id));
     owner->GetReadList()->Set(static_cast<int>(command->m_Id), true);
@@ -83,7 +83,7 @@ void CFlowTranslator::RunCommonStep(CGameModeScene* owner, CAdvCommand* command)
 {
     if (owner == nullptr || command == nullptr)
         return;
-    CScriptToolLink* tool = GetScriptToolLink();
+    CScriptToolLink* tool = owner->GetToolLink();
     if (tool->IsAttached())
         tool->SetFlowCommandId(static_cast<int>(command->m_Id));
 }

@@ -399,6 +399,30 @@ TEST_F(MessageSceneTest, AScriptThatDidNotLoadHandsBackAtOnce)
     EXPECT_EQ(Live().GetInt(cells::kScenarioPosition), 5);
 }
 
+TEST_F(MessageSceneTest, TheEndOfAReplayRangeRecordsThePendingSceneOrLeavesTheReplay)
+{
+    // In the story: the pending replay scene is recorded and the script runs on.
+    Play(2, Lines(3));
+    Frame();
+    Scene()->SetEndOfReplay(true);
+    Live().GetInt(cells::kReplayPending) = 1;
+    Live().GetInt(cells::kReplayCategory) = 2;
+    Live().GetInt(cells::kReplayItem) = 5;
+    Frames(2, {.left = true});
+    EXPECT_EQ(Line(), "line 2");
+    EXPECT_EQ(Live().GetInt(cells::kReplayPending), 0);
+    EXPECT_EQ(Live().GetInt(cells::kReplayCategory), 0);
+    EXPECT_EQ(Live().GetInt(cells::kReplayItem), 0);
+    EXPECT_EQ(m_Mode.m_SubScenes, std::vector<int>{GAMEMODE_SUB_MESSAGE});
+
+    // In a replay: back to the flow chart instead of running on.
+    Live().GetInt(cells::kReplayMode) = 1;
+    Frames(2, {.left = true});
+    EXPECT_EQ(m_Mode.m_SubScenes.back(), GAMEMODE_SUB_FLOW);
+    EXPECT_EQ(Live().GetInt(cells::kScenarioPosition), 3) << "the script did not run on";
+    EXPECT_EQ(Line(), "");
+}
+
 TEST_F(MessageSceneTest, ThePanelsButtonsFollowTheBacklogTheVoiceAndTheModes)
 {
     Play(2, {Text(2, 3, "voiced", "voice\\aoi_1.ogg"), Text(3, 0, "plain")});

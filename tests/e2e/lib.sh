@@ -264,3 +264,11 @@ choice_history()
         }
     }'
 }
+
+# expect_files_loaded: the run's log (ZANTORIE_LOG=1) names no sound or picture it could not load.
+expect_files_loaded()
+{
+    local failed
+    failed=$(grep -E 'CWaveSource[A-Za-z]*::Open\(\)|CDIBImage::Load\(\) .* is refused' "$work/stderr.txt" || true)
+    [ -z "$failed" ] || e2e_fail "files did not load: $failed"
+}

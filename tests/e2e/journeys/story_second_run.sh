@@ -76,6 +76,7 @@ check()
     expect_ran_to_limit
     story_trail "$work/stderr.txt" > "$work/trail.txt"
     expected_trail | diff - "$work/trail.txt" || e2e_fail "the story did not run as its scripts hold it"
+    expect_files_loaded
 
     # Before the first click (frame 1100) the counter already shows: the read lines went by
     # with Ctrl alone.

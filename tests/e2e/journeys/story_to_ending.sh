@@ -50,6 +50,7 @@ check()
     expect_ended_early
     story_trail "$work/stderr.txt" > "$work/trail.txt"
     expected_trail | diff - "$work/trail.txt" || e2e_fail "the story did not run as its scripts hold it"
+    expect_files_loaded
 
     # The prologue: Aoi in the centre (400 wide, so at x 200) over the dusk, smiling.
     expect_match_in "$prologue" 200 0 chara/aoi_01.bmp --from 0 0 400 420

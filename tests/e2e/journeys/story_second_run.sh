@@ -9,7 +9,8 @@ first_ending="1250 1300 1350 1390"
 credit0=$(shots_between 1775 1975 50)
 credit1=$(shots_between 2050 2250 50)
 credit2=$(shots_between 2400 2575 25)
-shots="1080 1090 $first_ending $credit0 $credit1 $credit2"
+before_clicks=$(shots_between 1060 1098 2)
+shots="$before_clicks $first_ending $credit0 $credit1 $credit2"
 
 # The first play-through, as journeys/story_to_ending.txt plays it, into the same save folder.
 prepare()
@@ -80,7 +81,7 @@ check()
 
     # Before the first click (frame 1100) the counter already shows: the read lines went by
     # with Ctrl alone.
-    expect_match_in "1080 1090" 346 274 obj/j_000_001.bmp
+    expect_match_in "$before_clicks" 346 274 obj/j_000_001.bmp
     # The first ending's first line waits over the fireworks from before frame 1250 to 1390:
     # Ctrl does not pass it.
     expect_match 1250 0 0 ev/ev_002.bmp --from 0 0 800 420

@@ -65,13 +65,13 @@ printf '%-52s %7s %9s %9s %9s %9s   %s\n' "screen (frames)" frames "mean ms" "at
 window()
 {
     awk -v name="$1" -v a="$2" -v b="$3" -v goal="$4" '
-        $1 >= a && $1 <= b { n++; s += $2; if ($2 > m) { m2 = m; m = $2 } else if ($2 > m2) m2 = $2 }
+        $1 >= a && $1 <= b { n++; s += $2; if ($2 > m) { m2 = m; m = $2; mf = $1 } else if ($2 > m2) m2 = $2 }
         END {
             if (n == 0) { printf "%-52s no frames\n", name; exit }
             mean = s / n / 1000; share = 100 * s / n / 16667
             if (goal == "changing") verdict = "(the screen changes: no goal)"
             else if (goal == "idle") verdict = sprintf("<= 10%% of a core: %s", share <= 10 ? "met" : "NOT met")
-            else verdict = sprintf("every frame <= 4 ms: %s", m <= 4000 ? "met" : (m2 <= 4000 ? "met but for its first frame" : "NOT met"))
+            else verdict = sprintf("every frame <= 4 ms: %s", m <= 4000 ? "met" : (m2 <= 4000 ? "met but for frame " mf (mf == a ? ", its first" : "") : "NOT met"))
             printf "%-52s %7d %9.2f %8.1f%% %9.2f %9.2f   %s\n", name " (" a "-" b ")", n, mean, share, m / 1000, m2 / 1000, verdict
         }' "$work/costs.txt"
 }

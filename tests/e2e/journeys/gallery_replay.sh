@@ -2,7 +2,7 @@
 # the prologue through the game mode (settings items 18 and 19 name it) and its end comes back to
 # the gallery as it was left.
 frames=1400
-shots="730 775 1390"
+shots="730 775 830 1390"
 prepare()
 {
     mkdir -p "$work/save"
@@ -24,6 +24,8 @@ check()
     expect_match 730 166 563 obj/e_005_013.bmp
     # The replay has left the gallery...
     expect_no_match 775 278 23 obj/e_000_001.bmp
+    # ...to play the prologue from its background, up to the line that ends its replay range...
+    expect_match 830 560 60 bg/bg_002.bmp --from 560 60 200 120
     # ...and come back to it.
     expect_match 1390 278 23 obj/e_000_001.bmp
     expect_match 1390 8 82 obj/small/bg/bg_002.bmp

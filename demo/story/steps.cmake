@@ -19,11 +19,18 @@ endfunction()
 
 _zt_story_script(flow/0.txt cfg/flow/0.txt)
 _zt_story_script(flow/side.txt cfg/flow/side.txt)
+_zt_story_script(flow/end.txt cfg/flow/end.txt)
 _zt_story_script(scr/prologue.txt scr/prologue.txt)
 _zt_story_script(scr/side.txt scr/side.txt)
-_zt_story_script(scr/ending.txt scr/ending.txt)
+_zt_story_script(scr/ending_a.txt scr/ending_a.txt)
+_zt_story_script(scr/ending_b.txt scr/ending_b.txt)
 
 # The story's text window: the frame with its name plate, the panel's seven buttons and their
 # captions, and the message window's wait icon.
 zt_content_recipe(window_pictures.cpp)
 zt_demo_content(story-window)
+
+# What the scripts name beyond the stage's pictures: the river bank and the fireworks CG with their
+# save-screen thumbnails, the speakers' voices, the effects (RIFF wave) and the ending's music.
+zt_content_recipe(story_content.cpp)
+zt_demo_content(story)

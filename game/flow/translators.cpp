@@ -11,6 +11,7 @@
 #include "game/mode/game_mode_scene.h"
 #include "game/mode/message_scene.h"
 #include "game/stage/adv_stage.h"
+#include "platform/kernel/log.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void CScenarioTranslator::RunCommonStep(CGameModeScene* owner, CAdvCommand* comm
 {
     if (owner == nullptr || command == nullptr)
         return;
+    LogDiagnostic("CScenarioTranslator::RunCommonStep() command %u kind %d", command->m_Id, command->m_Kind);
     CScriptToolLink* tool = GetScriptToolLink();
     if (tool->IsAttached())
         tool->SetScenarioCommandId(static_cast<int>(command->m_Id));
@@ -83,6 +85,7 @@ void CFlowTranslator::RunCommonStep(CGameModeScene* owner, CAdvCommand* command)
 {
     if (owner == nullptr || command == nullptr)
         return;
+    LogDiagnostic("CFlowTranslator::RunCommonStep() command %u kind %d", command->m_Id, command->m_Kind);
     CScriptToolLink* tool = GetScriptToolLink();
     if (tool->IsAttached())
         tool->SetFlowCommandId(static_cast<int>(command->m_Id));

@@ -57,7 +57,7 @@ e2e_run()
     set +e
     env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
         ZANTORIE_TEST_FRAMES="$frames" ZANTORIE_TEST_INPUT="$input" ZANTORIE_TEST_SHOTS="${shot_list#,}" \
-        ${messagebox:+ZANTORIE_TEST_MESSAGEBOX=$messagebox} \
+        ${messagebox:+ZANTORIE_TEST_MESSAGEBOX=$messagebox} ${desktop_bpp:+ZANTORIE_DESKTOP_BPP=$desktop_bpp} \
         "$zantorie" --data "$data" --save-dir "$work/save" > "$work/stdout.txt" 2> "$work/stderr.txt"
     exit_code=$?
     set -e
@@ -92,6 +92,24 @@ e2e_shot()
     echo "$work/shot_$1.bmp"
 }
 
+# The match options for the run's desktop depth: on 15 and 16 bits a channel keeps 5 or 6 of its 8
+# bits, so a tolerance below zt-probe's default 12 is raised to it.
+e2e_depth_options()
+{
+    local raise=0
+    case "${desktop_bpp:-}" in 15 | 16) raise=1 ;; esac
+    e2e_options=()
+    while [ $# -gt 0 ]; do
+        if [ "$raise" = 1 ] && [ "$1" = --tolerance ] && [ $# -ge 2 ] && [ "$2" -lt 12 ]; then
+            e2e_options+=(--tolerance 12)
+            shift 2
+        else
+            e2e_options+=("$1")
+            shift
+        fi
+    done
+}
+
 # expect_match FRAME X Y PICTURE [zt-probe match options]: the shot shows the picture at (X, Y).
 expect_match()
 {
@@ -99,7 +117,9 @@ expect_match()
     shot=$(e2e_shot "$1")
     local x=$2 y=$3 picture=$4
     shift 4
-    "$probe" match "$shot" "$x" "$y" "$data/$picture" "$@" || e2e_fail "frame $shot does not show $picture at ($x, $y)"
+    e2e_depth_options "$@"
+    "$probe" match "$shot" "$x" "$y" "$data/$picture" ${e2e_options[@]+"${e2e_options[@]}"} ||
+        e2e_fail "frame $shot does not show $picture at ($x, $y)"
 }
 
 # expect_no_match FRAME X Y PICTURE [options]: the shot does not show the picture there.
@@ -171,4 +191,60 @@ expect_sound_from()
     loud=$(echo "$out" | awk '{ print $8 }')
     awk -v l="$loud" -v a="$2" -v b="$3" 'BEGIN { exit !(l >= a && l <= b) }' ||
         e2e_fail "the sound after frame $1 is loud for $loud s, not between $2 and $3"
+}
+
+# ---- checks over a series of shots ----
+# Shots of busy moments may lag a frame or two behind (a frame that skips its drawing keeps the
+# picture of the one before), so these look for a picture in any shot of a list.
+
+# shots_between FROM TO STEP: the frame numbers of a series of shots, for shots="...".
+shots_between()
+{
+    seq "$1" "$3" "$2" | tr '\n' ' '
+}
+
+# first_match "FRAMES" X Y PICTURE [options]: prints the first frame of the list whose shot shows
+# the picture at (X, Y); fails when none does.
+first_match()
+{
+    local frames=$1 x=$2 y=$3 picture=$4 frame
+    shift 4
+    for frame in $frames; do
+        [ -s "$work/shot_$frame.bmp" ] || continue
+        if "$probe" match "$work/shot_$frame.bmp" "$x" "$y" "$data/$picture" "$@" > /dev/null; then
+            echo "$frame"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# expect_match_in "FRAMES" X Y PICTURE [options]: some shot of the list shows the picture there.
+expect_match_in()
+{
+    local frames=$1
+    first_match "$@" > /dev/null || e2e_fail "no shot of frames $frames shows $4 at ($2, $3)"
+}
+
+# ---- the story's log ----
+
+# story_trail LOG: the commands the story ran (ZANTORIE_LOG=1 on the run) as one line per stretch
+# of one script: "flow FILE: IDS", "scenario FILE: IDS", and "end" where the story ended.
+story_trail()
+{
+    awk '
+        function flush() { if (ids != "") print kind " " file ":" ids; ids = "" }
+        /CFlowChartScene::JumpTo\(\) flow file / { flush(); flow = $4; if (kind == "flow") file = flow }
+        /CGameModeScene::LoadScenario\(\) scenario / && !/could not/ { flush(); scenario = $3 }
+        /CFlowTranslator::RunCommonStep\(\) command / {
+            if (kind != "flow" || file != flow) { flush(); kind = "flow"; file = flow }
+            ids = ids " " $3
+        }
+        /CScenarioTranslator::RunCommonStep\(\) command / {
+            if (kind != "scenario" || file != scenario) { flush(); kind = "scenario"; file = scenario }
+            ids = ids " " $3
+        }
+        /CFlowChartScene::Update\(\) the story has ended/ { flush(); kind = ""; print "end" }
+        END { flush() }
+    ' "$1"
 }

@@ -239,4 +239,34 @@ bool EncodeOgg(const CPcm& pcm, const std::string& hostPath, float quality)
     return std::fclose(f) == 0 && ok;
 }
 
+bool EncodeWave(const CPcm& pcm, const std::string& hostPath)
+{
+    const std::vector<std::int16_t> samples = pcm.ToInt16();
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    const std::uint32_t channels = static_cast<std::uint32_t>(pcm.Channels());
+    const std::uint32_t rate = static_cast<std::uint32_t>(pcm.Rate());
+    std::string bytes;
+    auto put = [&bytes](std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+    };
+    bytes += "RIFF";
+    put(36 + dataBytes, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * channels * 2, 4);
+    put(channels * 2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(dataBytes, 4);
+    for (std::int16_t s : samples) put(static_cast<std::uint16_t>(s), 2);
+    std::FILE* f = std::fopen(hostPath.c_str(), "wb");
+    if (f == nullptr) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
 }  // namespace content

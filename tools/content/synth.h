@@ -68,5 +68,8 @@ double NoteFrequency(int semitonesFromA4);
 
 // Writes the sound as Ogg Vorbis (quality -0.1 to 1) at a host path; false on any failure.
 bool EncodeOgg(const CPcm& pcm, const std::string& hostPath, float quality = 0.4f);
+// Writes the sound as a RIFF wave file of 16-bit PCM (the form of the story's sound effects) at a
+// host path; false on any failure.
+bool EncodeWave(const CPcm& pcm, const std::string& hostPath);
 
 }  // namespace content

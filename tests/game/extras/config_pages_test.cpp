@@ -407,6 +407,46 @@ TEST_F(DesktopDepthTest, TheDisplayModeReachesTheWindowThroughThePlatformsDispla
         EXPECT_NEAR(static_cast<int>(shown >> shift & 0xFF), static_cast<int>(colour >> shift & 0xFF), 8) << shift;
 }
 
+// Whatever depth the desktop reports, the display layer offers every full-screen depth, and leaving
+// full screen gives the desktop its own depth back (one process per case: the depth is read once).
+class DesktopDepthsTest : public ConfigPageTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        setenv("ZANTORIE_DESKTOP_BPP", std::to_string(GetParam()).c_str(), 1);
+        ConfigPageTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ConfigPageTest::TearDown();
+        unsetenv("ZANTORIE_DESKTOP_BPP");
+    }
+};
+
+TEST_P(DesktopDepthsTest, EveryFullScreenDepthIsOfferedAndTheWindowGetsTheDesktopsDepthBack)
+{
+    const int desktop = GetParam();
+    ASSERT_EQ(platform::GetDisplayBitsPerPixel(), desktop);
+    OpenScreen(GAMESCENE_CONFIG_IN_GAME);
+    auto* page = OpenPage<CConfigScreenPage>(CConfigScene::PAGE_SCREEN);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(States(page, {0, 1, 2, 3, 4}), (std::vector<int>{0, 2, 0, 0, 0}));
+    for (int depth : {16, 24, 32}) {
+        SCOPED_TRACE(depth);
+        Press(page->GetButton(CConfigScreenPage::BUTTON_DEPTH_16 + (depth - 16) / 8), 2);
+        EXPECT_EQ(Setting(SETTING_DISPLAY_MODE), depth);
+        EXPECT_EQ(Game().GetFullScreenBpp(), depth);
+        EXPECT_EQ(platform::GetDisplayBitsPerPixel(), depth);
+        Press(page->GetButton(CConfigScreenPage::BUTTON_WINDOW), 2);
+        EXPECT_EQ(Setting(SETTING_DISPLAY_MODE), 0);
+        EXPECT_FALSE(platform::IsDisplayModeChanged());
+        EXPECT_EQ(platform::GetDisplayBitsPerPixel(), desktop);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopDepthsTest, testing::Values(15, 16, 24, 32),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bpp"; });
+
 // ---- system and save-load pages ----
 
 TEST_F(ConfigPageTest, QuitAnsweredNoKeepsThePageAndYesClosesTheGame)

@@ -4,6 +4,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -126,6 +127,54 @@ TEST(ContentSound, TonesFollowTheirEnvelopeAndEncodeToOggOfTheirLength)
     }
     EXPECT_GT(loud, 0.3);
     EXPECT_LT(early, 0.02);
+    std::filesystem::remove_all(ScratchDir());
+}
+
+// The effects are RIFF wave files: a header the game's wave reader walks by chunk sizes, then the
+// samples as 16-bit little-endian PCM in the sound's own rate and channel count.
+TEST(ContentSound, WaveFilesHoldTheirFormatAndTheSamplesAsPcm)
+{
+    struct Case {
+        int rate, channels;
+    };
+    for (const Case c : {Case{44100, 1}, Case{22050, 2}}) {
+        CPcm pcm(c.rate, c.channels, 0.25);
+        CTone tone;
+        tone.length = 0.2;
+        tone.frequency = 440;
+        tone.pan = 0.5;
+        pcm.AddTone(tone);
+        const std::string path = (ScratchDir() / "tone.wav").string();
+        ASSERT_TRUE(EncodeWave(pcm, path));
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto u32 = [&](size_t at) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) |
+                                              static_cast<unsigned char>(bytes[at + 1]) << 8 |
+                                              static_cast<unsigned char>(bytes[at + 2]) << 16 |
+                                              static_cast<unsigned char>(bytes[at + 3]) << 24);
+        };
+        auto u16 = [&](size_t at) { return u32(at) & 0xFFFF; };
+        const std::vector<std::int16_t> expected = pcm.ToInt16();
+        ASSERT_EQ(bytes.size(), 44 + expected.size() * 2);
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+        EXPECT_EQ(u32(4), bytes.size() - 8) << "the RIFF chunk spans the rest of the file";
+        EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(u32(16), 16u);
+        EXPECT_EQ(u16(20), 1u) << "PCM";
+        EXPECT_EQ(u16(22), static_cast<std::uint32_t>(c.channels));
+        EXPECT_EQ(u32(24), static_cast<std::uint32_t>(c.rate));
+        EXPECT_EQ(u32(28), static_cast<std::uint32_t>(c.rate * c.channels * 2)) << "bytes a second";
+        EXPECT_EQ(u16(32), static_cast<std::uint32_t>(c.channels * 2)) << "block align";
+        EXPECT_EQ(u16(34), 16u);
+        EXPECT_EQ(bytes.substr(36, 4), "data");
+        EXPECT_EQ(u32(40), expected.size() * 2);
+        bool same = true;
+        for (size_t i = 0; i < expected.size() && same; ++i)
+            same = static_cast<std::int16_t>(u16(44 + i * 2)) == expected[i];
+        EXPECT_TRUE(same) << "the samples follow as they are";
+    }
+    EXPECT_FALSE(EncodeWave(CPcm(44100, 1, 0.1), (ScratchDir() / "missing" / "x.wav").string()));
     std::filesystem::remove_all(ScratchDir());
 }
 

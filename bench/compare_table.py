@@ -41,7 +41,7 @@ def main():
     parser.add_argument("--filter", default="", help="only the cases whose name contains this")
     args = parser.parse_args()
 
-    print("%-44s %12s %-7s %12s %7s" % ("case", "ours MPix/s", "peer", "peer MPix/s", "ratio"))
+    print("%-44s %12s %-7s %12s %7s %8s" % ("case", "ours MPix/s", "peer", "peer MPix/s", "ratio", "/memcpy"))
     behind = []
     for program, pattern in SUITES:
         path = os.path.join(args.folder, program)
@@ -55,14 +55,26 @@ def main():
             ours = b.get("MPix/s", 0.0)
             peer = b.get("best_peer_MPix/s", 0.0)
             ratio = b.get("ratio_vs_best_peer", 0.0)
-            label = b.get("label", "").replace("best peer: ", "") or "-"
-            print("%-44s %12.1f %-7s %12.1f %7.2f" % (name, ours, label, peer, ratio))
+            # The fastest peer of the medians (the label names it only when every repetition agreed).
+            peers = {k[len("ratio_vs_"):]: v for k, v in b.items()
+                     if k.startswith("ratio_vs_") and k not in ("ratio_vs_best_peer", "ratio_vs_memcpy") and v > 0}
+            label = min(peers, key=peers.get) if peers else "-"
+            memcpy = b.get("ratio_vs_memcpy", 0.0)
+            print("%-44s %12.1f %-7s %12.1f %7.2f %8.2f" % (name, ours, label, peer, ratio, memcpy))
             if ratio and ratio < 1.5:
-                behind.append((name, ratio))
+                behind.append((name, ratio, memcpy))
     if behind:
-        print("\nbelow 1.5x the best peer:")
-        for name, ratio in behind:
-            print("  %-44s %5.2f" % (name, ratio))
+        # Forced paths (path:0 scalar and path:1 SSE2 of BitBlt, table:1 of the cross-fade: the
+        # processor without MMX) are not what an x86-64 processor runs; they are listed apart.
+        forced = ("path:0", "path:1", "table:1")
+        print("\nbelow 1.5x the best peer (ratio, share of memcpy's rate):")
+        for name, ratio, memcpy in behind:
+            if not any(f in name for f in forced):
+                print("  %-44s %5.2f %5.2f" % (name, ratio, memcpy))
+        print("of which forced fallback paths:")
+        for name, ratio, memcpy in behind:
+            if any(f in name for f in forced):
+                print("  %-44s %5.2f %5.2f" % (name, ratio, memcpy))
 
 
 if __name__ == "__main__":

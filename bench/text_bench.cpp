@@ -88,10 +88,10 @@ BENCHMARK(BM_TextSurfaceRenderWarmGlyphs)->Apply(Arguments);
 BENCHMARK(BM_TextSurfaceRenderCold)->Apply(Arguments);
 
 // The message window's text: 48 bytes a line, four lines, style 8, three full lines of 24
-// characters. Three cases apart, so that no cache hit passes for the cost of text: characters never
-// drawn before (each line of the story brings some), new lines of characters drawn before, and the
-// same text again.
-enum class MessageCase { NewCharacters, KnownCharacters, SameText };
+// characters. Four cases apart, so that no cache hit passes for the cost of text: characters never
+// drawn before (each line of the story brings some), new lines of characters drawn before, the same
+// characters in a new colour (pictures made anew from known glyphs) and the same text again.
+enum class MessageCase { NewCharacters, KnownCharacters, KnownGlyphs, SameText };
 
 std::string ThreeLines(size_t first, size_t span)
 {
@@ -133,6 +133,11 @@ void MessageText(benchmark::State& state, MessageCase which)
             const std::string text = ThreeLines(next, kKnown);
             state.ResumeTiming();
             message.SetText(text);
+        } else if (which == MessageCase::KnownGlyphs) {
+            // The same characters in a new colour: every picture is made anew from glyphs already
+            // rasterised, what the text costs beside the rasteriser.
+            message.GetFont()->SetColor(static_cast<COLORREF>(next * 0x010203u));
+            message.SetText(same);
         } else {
             message.SetText(same);
         }
@@ -141,9 +146,11 @@ void MessageText(benchmark::State& state, MessageCase which)
 }
 void BM_MessageTextNewCharacters(benchmark::State& state) { MessageText(state, MessageCase::NewCharacters); }
 void BM_MessageTextKnownCharacters(benchmark::State& state) { MessageText(state, MessageCase::KnownCharacters); }
+void BM_MessageTextKnownGlyphs(benchmark::State& state) { MessageText(state, MessageCase::KnownGlyphs); }
 void BM_MessageTextSameText(benchmark::State& state) { MessageText(state, MessageCase::SameText); }
 BENCHMARK(BM_MessageTextNewCharacters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MessageTextKnownCharacters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessageTextKnownGlyphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MessageTextSameText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

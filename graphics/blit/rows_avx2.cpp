@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/blit/rows_simd.h"
 #include "graphics/blit/rows_x86.h"
@@ -223,9 +224,11 @@ ZT_AVX2 inline void MixEight(BYTE* d, const BYTE* s, __m256i ws, __m256i wd, __m
     P::Store(d, _mm256_blendv_epi8(P::KeepFourth(mixed, dv), sv, copy));
 }
 
-// Eight pixels over an alpha plane, each pixel's values in its own 32-bit lane.
+// Eight pixels over an alpha plane, each pixel's values in its own 32-bit lane. Always inlined: the
+// row loop and the row's last pixels both take it, and a call per group costs a tenth of the rate.
 template <class P>
-ZT_AVX2 void AlphaOverAlphaEight(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa, __m128i j8)
+ZT_AVX2 __attribute__((always_inline)) inline void AlphaOverAlphaEight(BYTE* d, const BYTE* s, BYTE* da, const BYTE* sa,
+                                                                       __m128i j8)
 {
     const __m128i a8 = _mm_subs_epu8(Load64(sa), j8);
     if (_mm_testz_si128(a8, a8)) return;
@@ -265,7 +268,22 @@ ZT_AVX2 void AlphaOverAlphaRowsEight(const Rows& rows, int opacity)
         BYTE* da = rows.dstAlpha + y * rows.dstAlphaPitch;
         const BYTE* sa = rows.srcAlpha + y * rows.srcAlphaPitch;
         for (int x = 0; x < groups; x += 8) AlphaOverAlphaEight<P>(d + P::kBytes * x, s + P::kBytes * x, da + x, sa + x, j8);
-        AlphaOverAlphaRest<Fmt>(d, s, da, sa, groups, rows.width, opacity);
+        if (const int rest = rows.width - groups; rest > 0) {
+            // The last pixels of the row as a group of eight through copies, the lanes past the row
+            // with source alpha 0, which leaves them as they are: narrow pictures (a character's
+            // glyph) have more of their pixels here than in whole groups.
+            alignas(32) BYTE dt[32] = {}, st[32] = {};
+            alignas(16) BYTE dat[16] = {}, sat[16] = {};
+            const size_t bytes = static_cast<size_t>(P::kBytes * rest);
+            BYTE* dr = d + P::kBytes * groups;
+            std::memcpy(dt, dr, bytes);
+            std::memcpy(st, s + P::kBytes * groups, bytes);
+            std::memcpy(dat, da + groups, static_cast<size_t>(rest));
+            std::memcpy(sat, sa + groups, static_cast<size_t>(rest));
+            AlphaOverAlphaEight<P>(dt, st, dat, sat, j8);
+            std::memcpy(dr, dt, bytes);
+            std::memcpy(da + groups, dat, static_cast<size_t>(rest));
+        }
     }
 }
 

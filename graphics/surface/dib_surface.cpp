@@ -50,7 +50,7 @@ bool CDIBSurface::Create(int width, int height, int bpp, bool)
     m_Pitch = pitch;
     SetColorKey(0x00FF00);
     UpdateBlitKind();
-    if (m_AutoRestore) CSurfaceRegistry::Add(this, m_Owner);
+    _Register();
     return true;
 }
 
@@ -99,7 +99,7 @@ void CDIBSurface::Unlock()
 
 void CDIBSurface::Release()
 {
-    CSurfaceRegistry::Remove(this);
+    _Unregister();
     Unlock();
     ReleaseDC();
     if (m_Bitmap != nullptr) DeleteObject(m_Bitmap);

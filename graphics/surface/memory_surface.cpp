@@ -37,7 +37,7 @@ bool CMemorySurface::Create(int width, int height, int bpp, bool)
     m_Pitch = pitch;
     SetColorKey(0x00FF00);
     UpdateBlitKind();
-    if (m_AutoRestore) CSurfaceRegistry::Add(this, m_Owner);
+    _Register();
     return true;
 }
 
@@ -93,9 +93,21 @@ void CMemorySurface::_ResetFields()
     m_FileName.clear();
 }
 
+void CMemorySurface::_Register()
+{
+    if (!m_AutoRestore) return;
+    CSurfaceRegistry::Add(this, m_Owner);
+    m_Registered = true;
+}
+
+void CMemorySurface::_Unregister()
+{
+    if (m_Registered && CSurfaceRegistry::Remove(this)) m_Registered = false;
+}
+
 void CMemorySurface::Release()
 {
-    CSurfaceRegistry::Remove(this);
+    _Unregister();
     Unlock();
     ReleaseDC();
     if (m_Pixels != nullptr) GlobalFree(m_Pixels);

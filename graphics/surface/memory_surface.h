@@ -60,6 +60,11 @@ protected:
     void _ResetFields();
     // Load's work after Release: reads the image and converts it through this object's Create.
     bool _LoadImage(const char* fileName, int bpp, bool needDC);
+    // Adds the surface to the registry when it restores itself; takes it out again when it may be
+    // listed (the registry is a list walked to its end for a surface it lacks, and scratch surfaces
+    // are made and released by the thousand).
+    void _Register();
+    void _Unregister();
 
     HWND m_Owner;
     BYTE* m_Pixels = nullptr;
@@ -72,6 +77,7 @@ protected:
     bool m_ColorKeyEnabled = false;
     bool m_AlphaEnabled = false;
     bool m_AutoRestore = true;
+    bool m_Registered = false;  // an entry may be in the registry
     DWORD m_ColorKey = 0;
     std::string m_FileName;
     BlitKind m_BlitKind = kBlitKindNone;

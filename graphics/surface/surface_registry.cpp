@@ -14,17 +14,18 @@ void CSurfaceRegistry::Add(ISurface* surface, HWND owner)
     self->m_Entries.push_back(Entry{surface, owner});
 }
 
-void CSurfaceRegistry::Remove(ISurface* surface)
+bool CSurfaceRegistry::Remove(ISurface* surface)
 {
     CSurfaceRegistry* self = GetInstance();
     CCriticalLock lock(&self->m_Lock);
-    if (self->m_Busy) return;
+    if (self->m_Busy) return false;
     for (auto it = self->m_Entries.begin(); it != self->m_Entries.end(); ++it) {
         if (it->surface == surface) {
             self->m_Entries.erase(it);
-            return;
+            return true;
         }
     }
+    return true;
 }
 
 void CSurfaceRegistry::RestoreAll(HWND owner)

@@ -16,8 +16,9 @@ public:
 
     // Appends {surface, owner}; nothing while a walk is running (the walked surface keeps its entry).
     static void Add(ISurface* surface, HWND owner);
-    // Removes the first entry of the surface; nothing while a walk is running.
-    static void Remove(ISurface* surface);
+    // Removes the first entry of the surface; nothing while a walk is running. True when the
+    // surface's entry is gone or there was none, false when a running walk kept it.
+    static bool Remove(ISurface* surface);
     // Restores every surface of the owner in list order: a restored one takes its own owner window
     // as its entry's, one that cannot be restored is released and dropped.
     static void RestoreAll(HWND owner);

@@ -192,6 +192,33 @@ TYPED_TEST(BackEndTest, RestoreOfACreatedSurfaceAtTheNewDepth)
     EXPECT_FALSE(empty.Restore());
 }
 
+// A surface is listed for restoring from its Create while it restores itself, and is taken out
+// when released even after automatic restore was switched off; one made without it never enters
+// the list, and releasing it leaves the others listed. A surface whose release came while a walk
+// ran (a restore releasing it) is taken out at its next release.
+TYPED_TEST(BackEndTest, TheRegistryListsExactlyTheSurfacesThatRestoreThemselves)
+{
+    const int before = CSurfaceRegistry::Count(nullptr, true);
+    TypeParam listed, switchedOff, scratch;
+    scratch.SetAutoRestore(false);
+    ASSERT_TRUE(listed.Create(4, 4, 32, false));
+    ASSERT_TRUE(switchedOff.Create(4, 4, 32, false));
+    ASSERT_TRUE(scratch.Create(4, 4, 32, false));
+    EXPECT_EQ(CSurfaceRegistry::Count(nullptr, true), before + 2);
+    scratch.Release();
+    EXPECT_EQ(CSurfaceRegistry::Count(nullptr, true), before + 2);
+    switchedOff.SetAutoRestore(false);
+    switchedOff.Release();
+    EXPECT_EQ(CSurfaceRegistry::Count(nullptr, true), before + 1);
+    // Restored in a walk: the surface is made again and keeps its one entry.
+    platform::test::SetDesktopBpp(16);
+    CSurfaceRegistry::RestoreAll(nullptr);
+    EXPECT_EQ(listed.GetBpp(), 16);
+    EXPECT_EQ(CSurfaceRegistry::Count(nullptr, true), before + 1);
+    listed.Release();
+    EXPECT_EQ(CSurfaceRegistry::Count(nullptr, true), before);
+}
+
 TEST(MemorySurfaceTest, EightBitDesktopGivesAnUnusableSurface)
 {
     platform::test::SetDesktopBpp(8);

@@ -2,6 +2,7 @@
 // coverage with equal channels, bars, every depth, clipping and the screen DC.
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -206,4 +207,64 @@ TEST(TextOut, TheScreenDCMeasuresAndTakesDrawing)
     EXPECT_TRUE(TextOutA(screen, 0, 0, "abc", 3));
     EXPECT_TRUE(TextOutA(screen, 0, 0, "", 0));
     ReleaseDC(nullptr, screen);
+}
+
+// The coverage plane holds what each channel of white text drawn transparently onto black 24-bit
+// pixels holds, byte for byte: every style of font, glyphs that overlap, text reaching past the
+// plane's edges, and text drawn over what an earlier string left.
+TEST(TextCoverage, EqualsAChannelOfWhiteTextOnBlack)
+{
+    struct Case {
+        const char* name;
+        HFONT (*font)();
+        const char* text;
+        POINT at;
+    };
+    const Case cases[] = {
+        {"plain", [] { return MakeFont(22); }, "汉字Ag永", POINT{3, 2}},
+        {"large", [] { return MakeFont(88); }, "永和", POINT{-7, -11}},
+        {"bars", [] { return MakeFont(30, "simhei", 0, false, true, true); }, "下划线 ab", POINT{0, 5}},
+        {"bold italic", [] { return MakeFont(26, "simhei", 700, true); }, "粗斜AVW", POINT{2, 0}},
+        {"bi-level", [] { return MakeFont(24, "simhei", 0, false, false, false, NONANTIALIASED_QUALITY); }, "二值xy",
+         POINT{1, 1}},
+        {"past the edges", [] { return MakeFont(40); }, "边缘边缘边缘边缘", POINT{-15, 30}},
+    };
+    constexpr int kW = 150, kH = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Cp(c.text);
+        const int length = static_cast<int>(text.size());
+        CDibCanvas canvas(kW, kH, 24);
+        std::vector<BYTE> plane(static_cast<size_t>(kW + 3) * kH, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            // The second pass draws the same text moved over the first one's coverage.
+            const int x = c.at.x + pass * 5, y = c.at.y + pass * 3;
+            CSelectedFont selected(canvas.DC(), c.font());
+            SetTextColor(canvas.DC(), 0xFFFFFF);
+            SetBkMode(canvas.DC(), TRANSPARENT);
+            ASSERT_TRUE(TextOutA(canvas.DC(), x, y, text.c_str(), length));
+            ASSERT_TRUE(DrawTextCoverageA(selected.Font(), x, y, text.c_str(), length, plane.data(), kW + 3, kW, kH));
+        }
+        int ink = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                ASSERT_EQ(canvas.Get(x, y), plane[static_cast<size_t>(y) * (kW + 3) + x] * 0x010101u) << x << "," << y;
+                ink += plane[static_cast<size_t>(y) * (kW + 3) + x] != 0;
+            }
+        EXPECT_GT(ink, 50);
+        for (int y = 0; y < kH; ++y)
+            for (int x = kW; x < kW + 3; ++x) EXPECT_EQ(plane[static_cast<size_t>(y) * (kW + 3) + x], 0) << "padding";
+    }
+}
+
+TEST(TextCoverage, RefusesWhatIsNotAFontOrAPlane)
+{
+    BYTE plane[16] = {};
+    HFONT font = MakeFont(12);
+    EXPECT_FALSE(DrawTextCoverageA(nullptr, 0, 0, "a", 1, plane, 4, 4, 4));
+    EXPECT_FALSE(DrawTextCoverageA(font, 0, 0, "a", 1, nullptr, 4, 4, 4));
+    EXPECT_FALSE(DrawTextCoverageA(font, 0, 0, "a", -1, plane, 4, 4, 4));
+    EXPECT_FALSE(DrawTextCoverageA(font, 0, 0, "a", 1, plane, 3, 4, 4));
+    EXPECT_TRUE(DrawTextCoverageA(font, 0, 0, "", 0, plane, 4, 4, 4));
+    DeleteObject(font);
 }

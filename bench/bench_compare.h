@@ -73,7 +73,8 @@ struct Peer {
 
 // Runs ours in the benchmark's loop (for the framework's own time), rates it as the peers were rated
 // and sets the counters: MPix/s, ms_per_frame, and ratio_vs_<peer> for each peer that has a rate,
-// with best_peer naming the fastest library (memcpy is a limit, not a peer).
+// with best_peer_MPix/s and ratio_vs_best_peer for the fastest library, named in the label (memcpy
+// is a limit, not a peer).
 inline void Report(benchmark::State& state, double pixels, const std::function<void()>& ours,
                    std::initializer_list<Peer> peers, const std::function<void()>& reset = nullptr)
 {
@@ -92,6 +93,7 @@ inline void Report(benchmark::State& state, double pixels, const std::function<v
         if (peer.name != "memcpy" && peer.rate > best) best = peer.rate, bestName = peer.name;
     }
     if (best > 0) {
+        state.counters["best_peer_MPix/s"] = best;
         state.counters["ratio_vs_best_peer"] = mine / best;
         state.SetLabel("best peer: " + bestName);
     }

@@ -62,6 +62,7 @@ struct PakDirectory {
     const CPakEntry* Find(const std::string& want, const std::string& wantSlash) const
     {
         auto a = byName.find(want);
+        if (want == wantSlash) return a != byName.end() ? &entries[a->second] : nullptr;
         auto b = byName.find(wantSlash);
         size_t best = entries.size();
         if (a != byName.end()) best = a->second;
@@ -246,8 +247,10 @@ int CZipArchiveFile::_Load(const std::string& path)
     std::string archive, member;
     WIN32_FIND_DATAA found;
     if (!FindEnclosingArchive(path, ".pak", archive, member, &found)) return 0;
-    const std::string want = ToLower(RemoveDoubleBackslash(ToBackslash(member)));
-    const std::string wantSlash = ToSlash(want);
+    // The member of a path in normal form is in normal form already: only the case changes.
+    const bool normal = member.find('/') == std::string::npos && member.find("\\\\") == std::string::npos;
+    const std::string want = ToLower(normal ? member : RemoveDoubleBackslash(ToBackslash(member)));
+    const std::string wantSlash = want.find('\\') == std::string::npos ? want : ToSlash(want);
     CPakDirectoryCache* cache = CLazySingleton<CPakDirectoryCache>::GetInstance();
     if (const std::shared_ptr<const CHeldArchive> held = cache->Find(archive, found)) {
         const CPakEntry* entry = held->directory->Find(want, wantSlash);

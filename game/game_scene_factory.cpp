@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/extras/gallery/gallery_scene.h"
 #include "game/extras/sound_view/sound_view_scene.h"
 #include "game/extras/config/config_scene.h"
 #include "game/game_main.h"
@@ -37,6 +38,12 @@ CScene* CGameSceneFactory::Create(int number)
         return new (std::nothrow) CSaveLoadScene(m_Owner, true, false);
     case GAMESCENE_SAVE_IN_GAME:
         return new (std::nothrow) CSaveLoadScene(m_Owner, false, false);
+    case GAMESCENE_GALLERY_CG:
+        return new (std::nothrow) CGalleryScene(m_Owner, true, false);
+    case GAMESCENE_GALLERY_REPLAY:
+        return new (std::nothrow) CGalleryScene(m_Owner, false, false);
+    case GAMESCENE_GALLERY_ANIME:
+        return new (std::nothrow) CGalleryScene(m_Owner, false, true);
     case GAMESCENE_MUSIC_ROOM:
         return new (std::nothrow) CSoundViewScene(m_Owner);
     case GAMESCENE_CONFIG_FROM_TITLE:
@@ -45,8 +52,6 @@ CScene* CGameSceneFactory::Create(int number)
     case GAMESCENE_GAME_MODE:
         return m_Owner != nullptr ? m_Owner->GetGameModeScene() : nullptr;
     default:
-        // The galleries (11-13) come with the game's later screens; until then their numbers give
-        // no scene, and the scene manager stays where it is.
         return nullptr;
     }
 }

@@ -123,6 +123,25 @@ bool CFont::DrawText(HDC dc, int x, int y, const std::string& text) const
     return true;
 }
 
+bool CFont::DrawCoverage(BYTE* plane, int pitch, int width, int height, int x, int y, const std::string& text) const
+{
+    if (text.empty()) return true;
+    const std::string lines = RemoveCarriageReturns(text);
+    HFONT font = CreateFontHandle();
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(screen, font);
+    const int advance = LineHeight(screen) + m_LineSpacing;
+    SelectObject(screen, previous);
+    ::ReleaseDC(nullptr, screen);
+    int lineY = y;
+    ForEachLine(lines, [&](size_t start, size_t length) {
+        DrawTextCoverageA(font, x, lineY, lines.data() + start, static_cast<int>(length), plane, pitch, width, height);
+        lineY += advance;
+    });
+    DeleteObject(font);
+    return true;
+}
+
 void CFont::PrepareGlyphs(const std::string& text, const CFont* drawing) const
 {
     if (text.empty()) return;

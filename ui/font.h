@@ -53,6 +53,10 @@ public:
     // Draws the lines with TextOutA from (x, y) down, in the colours and background mode of the
     // font, and leaves the DC's font, colours and mode as they were. True, also for an empty text.
     bool DrawText(HDC dc, int x, int y, const std::string& text) const;
+    // Draws the lines as DrawText draws them in white, transparent, onto black 24-bit pixels, into
+    // an 8-bit plane of width x height bytes (rows pitch apart) that holds one channel of those
+    // pixels: the text's coverage. The colours and background mode of the font are not used.
+    bool DrawCoverage(BYTE* plane, int pitch, int width, int height, int x, int y, const std::string& text) const;
     // Starts rasterising the text's glyphs in this font ahead, on worker threads, so that the
     // measures and draws that follow do not wait for each in turn; they come out the same. With a
     // drawing font, each character's glyph in it follows its glyph in this one.

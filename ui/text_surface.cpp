@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/surface/dib_surface.h"
+#include "graphics/surface/pixel_rows.h"
 #include "graphics/surface/surface_registry.h"
 #include "platform/gdi/text.h"
 
@@ -182,20 +183,24 @@ private:
     size_t m_Bytes = 0;
 };
 
-// Alpha of each of the w x h pixels: the sum of the blue bytes of its k x k block of the 24-bit
-// scratch, shifted right by 4 (k = 4) or 2 (k = 2): the block's average, truncated. The k rows of
-// a block are first summed column by column (every byte, sixteen at a time where the processor
-// allows), then k blue sums of each block are added.
-void AverageBlocks(const BYTE* bits, int pitch, int k, BYTE* alpha, int alphaPitch, int w, int h)
+// Alpha of each of the w x h pixels: the sum of its k x k block of the coverage plane, shifted
+// right by 4 (k = 4) or 2 (k = 2): the block's average, truncated. The k rows of a block are first
+// summed column by column (sixteen at a time where the processor allows), then the k column sums
+// of each block are added.
+void AverageBlocks(const BYTE* plane, int pitch, int k, BYTE* alpha, int alphaPitch, int w, int h)
 {
     const int shift = k == 4 ? 4 : k == 2 ? 2 : 0;
-    const size_t bytes = static_cast<size_t>(3 * k * w);
+    if (k == 1) {
+        for (int y = 0; y < h; ++y) std::memcpy(alpha + static_cast<ptrdiff_t>(y) * alphaPitch, plane + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(w));
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(k * w);
     thread_local std::vector<std::uint16_t> columns;
-    if (columns.size() < bytes) columns.resize(bytes);
+    if (columns.size() < bytes + 16) columns.resize(bytes + 16);
     std::uint16_t* const sum = columns.data();
     for (int y = 0; y < h; ++y) {
         const BYTE* rows[4];
-        for (int j = 0; j < k; ++j) rows[j] = bits + static_cast<ptrdiff_t>(k * y + j) * pitch;
+        for (int j = 0; j < k; ++j) rows[j] = plane + static_cast<ptrdiff_t>(k * y + j) * pitch;
         size_t b = 0;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
@@ -216,11 +221,16 @@ void AverageBlocks(const BYTE* bits, int pitch, int k, BYTE* alpha, int alphaPit
             sum[b] = static_cast<std::uint16_t>(s);
         }
         BYTE* out = alpha + static_cast<ptrdiff_t>(y) * alphaPitch;
-        for (int x = 0; x < w; ++x) {
-            const std::uint16_t* block = sum + static_cast<size_t>(3 * k * x);
-            unsigned s = 0;
-            for (int i = 0; i < k; ++i) s += block[3 * i];
-            out[x] = static_cast<BYTE>(s >> shift);
+        if (k == 4) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint16_t* block = sum + static_cast<size_t>(4 * x);
+                out[x] = static_cast<BYTE>((block[0] + block[1] + block[2] + block[3]) >> 4);
+            }
+        } else {
+            for (int x = 0; x < w; ++x) {
+                const std::uint16_t* block = sum + static_cast<size_t>(2 * x);
+                out[x] = static_cast<BYTE>((block[0] + block[1]) >> shift);
+            }
         }
     }
 }
@@ -350,60 +360,39 @@ bool CTextSurface::_RenderPlain(const std::string& text, int bpp, bool flag)
     return _RenderSupersampled(text, 1, bpp, flag);
 }
 
-// The plain base is the k = 1 case: the text is drawn white on black into a 24-bit DIB k times the
-// size, and each image pixel's alpha is the average of the blue bytes of its k x k block.
+// The plain base is the k = 1 case: the text's coverage is drawn, as white on black, into a plane
+// k times the size, and each image pixel's alpha is the average of its k x k block.
 bool CTextSurface::_RenderSupersampled(const std::string& text, int k, int bpp, bool flag)
 {
     int w = 0, h = 0;
     m_Font.GetTextExtent(text, &w, &h);
-    CDIBSurface scratch;
-    scratch.SetAutoRestore(false);
-    if (!scratch.Create(k * w, k * h, 24, true) || !m_Image.Create(w, h, bpp, flag)) {
+    if (!SurfaceSizeFits(k * w, k * h, 24) || !m_Image.Create(w, h, bpp, flag)) {
         m_Image.Release();
         return false;
     }
     m_MarginX = 0;
     m_MarginY = 0;
-    {
-        // Black: every byte 0, row by row (faster than a fill of three-byte pixels).
-        CSurfaceLock lock(&scratch);
-        BYTE* bits = scratch.GetBits();
-        if (bits == nullptr || !lock.IsLocked()) {
-            m_Image.Release();
-            return false;
-        }
-        std::memset(bits, 0, static_cast<size_t>(scratch.GetPitch()) * static_cast<size_t>(k * h));
-    }
-    HDC dc = scratch.GetDC();
-    if (dc == nullptr) {
-        m_Image.Release();
-        return false;
-    }
-    CFont white(m_Font);
-    white.SetColor(0xFFFFFF);
-    white.SetTransparent(true);
+    const int pitch = k * w;
+    const size_t planeBytes = static_cast<size_t>(pitch) * static_cast<size_t>(k * h);
+    thread_local std::vector<BYTE> plane;
+    if (plane.size() < planeBytes) plane.resize(planeBytes);
+    std::memset(plane.data(), 0, planeBytes);
+    CFont drawing(m_Font);
     if (k > 1) {
         int height = 0, width = 0;
         m_Font.GetSize(&height, &width);
-        white.SetSize(height * k, width * k);
-        white.SetLineSpacing(m_Font.GetLineSpacing() * k);
+        drawing.SetSize(height * k, width * k);
+        drawing.SetLineSpacing(m_Font.GetLineSpacing() * k);
     }
-    white.DrawText(dc, 0, 0, text);
-    scratch.ReleaseDC();
+    drawing.DrawCoverage(plane.data(), pitch, k * w, k * h, 0, 0, text);
 
     m_Image.FillAlpha(0);
     BYTE* alpha = m_Image.GetAlphaBits();
-    const int alphaPitch = m_Image.GetAlphaPitch();
-    {
-        CSurfaceLock lock(&scratch);
-        const BYTE* bits = scratch.GetBits();
-        const int pitch = scratch.GetPitch();
-        if (alpha == nullptr || bits == nullptr || !lock.IsLocked()) {
-            m_Image.Release();
-            return false;
-        }
-        AverageBlocks(bits, pitch, k, alpha, alphaPitch, w, h);
+    if (alpha == nullptr) {
+        m_Image.Release();
+        return false;
     }
+    AverageBlocks(plane.data(), pitch, k, alpha, m_Image.GetAlphaPitch(), w, h);
     m_Image.FillAll(m_Font.GetColor());
     m_Image.SetAlphaEnabled(true);
     return true;

@@ -1,9 +1,14 @@
 #include "game/store/store_file.h"
 
+#include <atomic>
+#include <cstdio>
+
 #include "files/disk_file.h"
 #include "files/file.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/folders.h"
 #include "platform/kernel/handle.h"
+#include "platform/kernel/log.h"
 #include "runtime/path.h"
 
 namespace store_file {
@@ -29,6 +34,22 @@ bool WriteAll(HANDLE file, const std::string& content)
         written += done;
     }
     return true;
+}
+
+// The player hears once per run that saving fails (a read-only or missing folder fails every file
+// alike); every failure still goes to the diagnostics.
+std::atomic<bool> g_SaveFailureReported{false};
+
+void ReportWriteFailure(const std::string& path, const char* step)
+{
+    LogDiagnostic("store_file::WriteFileSafely() %s: %s failed", path.c_str(), step);
+    if (g_SaveFailureReported.exchange(true)) return;
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    std::string host;
+    if (folder.empty() || !platform::ToHostPath(folder.c_str(), host)) host = folder.empty() ? path : folder;
+    std::fprintf(stderr, "zantorie: cannot save in %s (%s of %s failed); the game goes on without saving there\n",
+                 host.c_str(), step, name.c_str());
 }
 
 }  // namespace
@@ -58,11 +79,16 @@ bool WriteFileSafely(const std::string& path, const std::string& content)
 
     const std::string temporary = path + ".tmp";
     HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) {
+        ReportWriteFailure(path, "creating the temporary file");
+        return false;
+    }
     const bool written = WriteAll(file, content) && FlushFileBuffers(file);
     const bool closed = CloseHandle(file);
-    if (!written || !closed ||
-        !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const bool moved = written && closed &&
+                       MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!moved) {
+        ReportWriteFailure(path, !written || !closed ? "writing the temporary file" : "replacing the file");
         DeleteFileA(temporary.c_str());
         return false;
     }

@@ -104,6 +104,13 @@ bool HasAllGlyphs(CRealizedFont& font, const char* text, int length);
 RECT DrawString(CRealizedFont& font, const PixelView& view, const RECT& clip, int x, int y, const char* text,
                 int length, COLORREF foreground, COLORREF back, bool opaque);
 
+// Draws a code-page string as DrawString draws it in white, transparent, into a 24-bit view that
+// was black, but into an 8-bit plane of one byte a pixel (width x height, rows pitch bytes apart)
+// that holds what any channel of that view would: the text's coverage. Answers the rectangle
+// changed, clipped to the plane.
+RECT DrawStringCoverage(CRealizedFont& font, BYTE* plane, int pitch, int width, int height, int x, int y,
+                        const char* text, int length);
+
 // The system's font-smoothing switch, which quality 0 to 2 follows. On at start.
 bool GetFontSmoothing();
 void SetFontSmoothing(bool on);

@@ -76,6 +76,7 @@ struct GlyphData {
     int width = 0;
     int rows = 0;
     bool found = false;  // some face has the character
+    bool drawn = false;  // coverage (and its box) rasterised; else only the advance is known
     std::vector<std::uint8_t> coverage;  // rows x width, 0 to 255
 };
 
@@ -169,10 +170,14 @@ std::string PatternString(FcPattern* pattern, const char* object)
     return reinterpret_cast<const char*>(value);
 }
 
-// Rasterises one glyph of a sized face: its advance and its coverage (0 to 255, rows x width).
+// Rasterises one glyph of a sized face: its advance and, when draw, its coverage (0 to 255, rows x
+// width). A glyph only measured is loaded (and hinted) the same way, so its advance is the same.
 void Rasterize(GlyphData& glyph, FT_Face face, FT_Size size, bool embolden, bool oblique, bool antialias,
-               FT_UInt glyphIndex)
+               FT_UInt glyphIndex, bool draw)
 {
+    glyph.drawn = draw;
+    glyph.left = glyph.top = glyph.width = glyph.rows = 0;
+    glyph.coverage.clear();
     FT_Activate_Size(size);
     const FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH |
                            (antialias ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
@@ -180,10 +185,9 @@ void Rasterize(GlyphData& glyph, FT_Face face, FT_Size size, bool embolden, bool
     FT_GlyphSlot slot = face->glyph;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
-    if (embolden) {
-        FT_Outline_EmboldenXY(&slot->outline, 64, 0);
-        glyph.advance += 1;
-    }
+    if (embolden) glyph.advance += 1;
+    if (!draw) return;
+    if (embolden) FT_Outline_EmboldenXY(&slot->outline, 64, 0);
     if (oblique) {
         FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
         FT_Outline_Transform(&slot->outline, &shear);
@@ -224,6 +228,7 @@ struct GlyphJob {
     bool oblique = false;
     bool antialias = true;
     FT_UInt glyphIndex = 0;
+    bool draw = true;  // else the advance only (a glyph for measuring)
     State state = kQueued;  // under the workers' lock
     bool sized = false;     // the worker had the face at the size: else the engine renders it
     GlyphData glyph;        // written by the worker, read after kDone
@@ -251,7 +256,7 @@ public:
         FT_Size size = Size(face, job.charWidth, job.charHeight);
         if (size == nullptr) return;
         job.sized = true;
-        Rasterize(job.glyph, face, size, job.embolden, job.oblique, job.antialias, job.glyphIndex);
+        Rasterize(job.glyph, face, size, job.embolden, job.oblique, job.antialias, job.glyphIndex, job.draw);
     }
 
 private:
@@ -413,7 +418,9 @@ public:
     }
 
     bool Realize();
-    const GlyphData& Glyph(std::uint32_t codePoint);
+    // The character's glyph, with its coverage when draw (a glyph only measured so far is then
+    // rasterised in place: references to it stay valid).
+    const GlyphData& Glyph(std::uint32_t codePoint, bool draw);
     // Gives back what fontconfig lent; later fallbacks are not looked for.
     void DropFontconfig()
     {
@@ -431,7 +438,7 @@ public:
         if (m_FallbackOf.size() > kGlyphsPerFont) m_FallbackOf.clear();
     }
     // Hands the character's glyph to the workers when it is the primary face's and not cached.
-    void Prepare(std::uint32_t codePoint, std::vector<std::shared_ptr<GlyphJob>>& jobs);
+    void Prepare(std::uint32_t codePoint, bool draw, std::vector<std::shared_ptr<GlyphJob>>& jobs);
 
     LogicalFont m_Logical;
     bool m_Antialias;
@@ -444,7 +451,7 @@ public:
 private:
     bool Match(std::string* file, int* index);
     SizedFace* Fallback(std::uint32_t codePoint, FT_UInt* glyphIndex);
-    void Render(GlyphData& glyph, SizedFace& sized, FT_UInt glyphIndex);
+    void Render(GlyphData& glyph, std::uint32_t codePoint, bool draw);
 
     int m_Weight = 400;
     int m_FileIndex = 0;
@@ -632,28 +639,8 @@ SizedFace* CRealizedFont::Fallback(std::uint32_t codePoint, FT_UInt* glyphIndex)
     return *glyphIndex != 0 ? &sized->second : nullptr;
 }
 
-void CRealizedFont::Render(GlyphData& glyph, SizedFace& sized, FT_UInt glyphIndex)
+void CRealizedFont::Render(GlyphData& glyph, std::uint32_t codePoint, bool draw)
 {
-    Rasterize(glyph, sized.face, sized.size, sized.embolden, sized.oblique, m_Antialias, glyphIndex);
-}
-
-const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint)
-{
-    auto it = m_Glyphs.find(codePoint);
-    if (it != m_Glyphs.end()) return it->second;
-    GlyphData& glyph = m_Glyphs[codePoint];
-    if (auto pending = m_Pending.find(codePoint); pending != m_Pending.end()) {
-        const std::shared_ptr<GlyphJob> job = std::move(pending->second);
-        m_Pending.erase(pending);
-        // A job no worker has started yet is quicker done here than waited for.
-        if (!CGlyphWorkers::Get().Claim(*job)) {
-            CGlyphWorkers::Get().Wait(*job);
-            if (job->sized) {
-                glyph = std::move(job->glyph);
-                return glyph;
-            }
-        }
-    }
     SizedFace* sized = &m_Primary;
     FT_UInt index = codePoint != 0 ? FT_Get_Char_Index(m_Primary.face, codePoint) : 0;
     if (index == 0 && codePoint != 0) {
@@ -665,11 +652,34 @@ const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint)
     }
     glyph.found = index != 0;
     // A character no face has is drawn as the face's missing-glyph box, as GDI does.
-    Render(glyph, *sized, index);
+    Rasterize(glyph, sized->face, sized->size, sized->embolden, sized->oblique, m_Antialias, index, draw);
+}
+
+const GlyphData& CRealizedFont::Glyph(std::uint32_t codePoint, bool draw)
+{
+    auto it = m_Glyphs.find(codePoint);
+    if (it != m_Glyphs.end()) {
+        if (draw && !it->second.drawn) Render(it->second, codePoint, true);
+        return it->second;
+    }
+    GlyphData& glyph = m_Glyphs[codePoint];
+    if (auto pending = m_Pending.find(codePoint); pending != m_Pending.end()) {
+        const std::shared_ptr<GlyphJob> job = std::move(pending->second);
+        m_Pending.erase(pending);
+        // A job no worker has started yet is quicker done here than waited for.
+        if (!CGlyphWorkers::Get().Claim(*job)) {
+            CGlyphWorkers::Get().Wait(*job);
+            if (job->sized && (job->glyph.drawn || !draw)) {
+                glyph = std::move(job->glyph);
+                return glyph;
+            }
+        }
+    }
+    Render(glyph, codePoint, draw);
     return glyph;
 }
 
-void CRealizedFont::Prepare(std::uint32_t codePoint, std::vector<std::shared_ptr<GlyphJob>>& jobs)
+void CRealizedFont::Prepare(std::uint32_t codePoint, bool draw, std::vector<std::shared_ptr<GlyphJob>>& jobs)
 {
     if (codePoint == 0 || m_Glyphs.count(codePoint) != 0 || m_Pending.count(codePoint) != 0) return;
     const FT_UInt index = FT_Get_Char_Index(m_Primary.face, codePoint);
@@ -683,6 +693,7 @@ void CRealizedFont::Prepare(std::uint32_t codePoint, std::vector<std::shared_ptr
     job->oblique = m_Primary.oblique;
     job->antialias = m_Antialias;
     job->glyphIndex = index;
+    job->draw = draw;
     job->glyph.found = true;
     m_Pending.emplace(codePoint, job);
     jobs.push_back(std::move(job));
@@ -706,7 +717,8 @@ void PrepareGlyphs(CRealizedFont* const* fonts, int count, const char* text, int
         const int used = DecodeCharacter(fonts[0]->m_CodePage, text + i, n - i, &codePoint);
         if (used == 0) break;
         i += static_cast<size_t>(used);
-        for (int f = 0; f < count; ++f) fonts[f]->Prepare(codePoint, jobs);
+        // With several fonts the first is the one measured: its glyphs need only their advances.
+        for (int f = 0; f < count; ++f) fonts[f]->Prepare(codePoint, count == 1 || f > 0, jobs);
     }
     CGlyphWorkers::Get().Add(jobs);
 }
@@ -832,6 +844,13 @@ struct Format8888 {
         p[2] = static_cast<BYTE>(c.r);
         p[3] = 0;
     }
+};
+
+// One byte of coverage a pixel, drawn only in white: a channel of the 24-bit form.
+struct FormatCoverage {
+    static constexpr int kBytes = 1;
+    static Rgb Read(const BYTE* p) { return Rgb{p[0], p[0], p[0]}; }
+    static void Write(BYTE* p, Rgb c) { p[0] = static_cast<BYTE>(c.b); }
 };
 
 RECT Intersect(const RECT& a, const RECT& b)
@@ -972,12 +991,42 @@ void BlendGlyph888(const PixelView& view, const RECT& r, int gx, int gy, const G
     }
 }
 
+// White over a coverage plane: each byte as BlendTail888 mixes one channel with 255, sixteen at a
+// time where the processor allows.
+void BlendGlyphCoverage(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g)
+{
+    const int n = static_cast<int>(r.right - r.left);
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        BYTE* row = view.top + y * view.stride + r.left;
+        const std::uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (r.left - gx);
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i white = _mm_set1_epi8(static_cast<char>(0xFF));
+        for (; x + 16 <= n; x += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF) continue;
+            Blend16(row + x, a, white);
+        }
+#endif
+        for (; x < n; ++x) {
+            const unsigned a = cov[x];
+            if (a == 0) continue;
+            const unsigned v = 255 * a + row[x] * (255 - a) + 128;
+            row[x] = static_cast<BYTE>((v + (v >> 8)) >> 8);
+        }
+    }
+}
+
 template <class F>
 void BlendCoverage(const PixelView& view, const RECT& r, int gx, int gy, const GlyphData& g, Rgb colour)
 {
     const LONG n = r.right - r.left;
     if constexpr (std::is_same_v<F, Format888>) {
         BlendGlyph888(view, r, gx, gy, g, colour);
+        return;
+    }
+    if constexpr (std::is_same_v<F, FormatCoverage>) {
+        BlendGlyphCoverage(view, r, gx, gy, g);
         return;
     }
     const std::uint64_t fg = Pack(colour);
@@ -1048,7 +1097,7 @@ RECT DrawWithFormat(CRealizedFont& font, const PixelView& view, const RECT& boun
 
 // The glyphs of a string in order, and the sum of their advances. Glyph references stay valid
 // until the next string (the cache only trims at a string's start).
-int LayOut(CRealizedFont& font, const char* text, int length, std::vector<const GlyphData*>* glyphs)
+int LayOut(CRealizedFont& font, const char* text, int length, std::vector<const GlyphData*>* glyphs, bool draw)
 {
     font.Trim();
     int width = 0;
@@ -1059,7 +1108,7 @@ int LayOut(CRealizedFont& font, const char* text, int length, std::vector<const 
         const int used = DecodeCharacter(font.m_CodePage, text + i, n - i, &codePoint);
         if (used == 0) break;  // a lead byte without its trail byte
         i += static_cast<size_t>(used);
-        const GlyphData& g = font.Glyph(codePoint);
+        const GlyphData& g = font.Glyph(codePoint, draw);
         width += g.advance;
         if (glyphs != nullptr) glyphs->push_back(&g);
     }
@@ -1071,7 +1120,7 @@ int LayOut(CRealizedFont& font, const char* text, int length, std::vector<const 
 SIZE MeasureString(CRealizedFont& font, const char* text, int length)
 {
     std::lock_guard lock(EngineLock());
-    const int width = text != nullptr ? LayOut(font, text, length, nullptr) : 0;
+    const int width = text != nullptr ? LayOut(font, text, length, nullptr, false) : 0;
     return SIZE{width, font.m_Metrics.height};
 }
 
@@ -1079,7 +1128,7 @@ bool HasAllGlyphs(CRealizedFont& font, const char* text, int length)
 {
     std::lock_guard lock(EngineLock());
     std::vector<const GlyphData*> glyphs;
-    LayOut(font, text, length, &glyphs);
+    LayOut(font, text, length, &glyphs, false);
     return std::all_of(glyphs.begin(), glyphs.end(), [](const GlyphData* g) { return g->found; });
 }
 
@@ -1092,7 +1141,7 @@ RECT DrawString(CRealizedFont& font, const PixelView& view, const RECT& clip, in
     std::lock_guard lock(EngineLock());
     thread_local std::vector<const GlyphData*> glyphs;
     glyphs.clear();
-    const int width = LayOut(font, text, length, &glyphs);
+    const int width = LayOut(font, text, length, &glyphs, true);
     const Rgb fg = FromColorRef(foreground), bg = FromColorRef(back);
     switch (view.format) {
     case PixelFormat::Rgb555: return DrawWithFormat<Format555>(font, view, bounds, x, y, glyphs, width, fg, bg, opaque);
@@ -1102,6 +1151,20 @@ RECT DrawString(CRealizedFont& font, const PixelView& view, const RECT& clip, in
     case PixelFormat::None: break;
     }
     return RECT{0, 0, 0, 0};
+}
+
+RECT DrawStringCoverage(CRealizedFont& font, BYTE* plane, int pitch, int width, int height, int x, int y,
+                        const char* text, int length)
+{
+    if (plane == nullptr || width <= 0 || height <= 0 || text == nullptr) return RECT{0, 0, 0, 0};
+    const PixelView view{plane, pitch, width, height, PixelFormat::None};
+    const RECT bounds{0, 0, width, height};
+    std::lock_guard lock(EngineLock());
+    thread_local std::vector<const GlyphData*> glyphs;
+    glyphs.clear();
+    const int advance = LayOut(font, text, length, &glyphs, true);
+    const Rgb white{255, 255, 255};
+    return DrawWithFormat<FormatCoverage>(font, view, bounds, x, y, glyphs, advance, white, white, false);
 }
 
 }  // namespace platform::gdi

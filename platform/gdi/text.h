@@ -105,6 +105,14 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 // With several fonts their glyphs are taken character by character, in the order given.
 BOOL PrepareTextGlyphsA(const HFONT* fonts, int fontCount, LPCSTR text, int length);
 
+// This layer's own, not a GDI function: draws the string with its cell's top-left at (x, y) as
+// TextOutA draws it in white, TRANSPARENT, into a 24-bit bitmap that was black, but into an 8-bit
+// plane (width x height bytes, rows pitch bytes apart) that holds what each channel of that bitmap
+// would: the text's coverage. For text that becomes an alpha plane, without a DIB, a DC or two
+// thirds of the bytes. FALSE for a bad font, plane or length.
+BOOL DrawTextCoverageA(HFONT font, int x, int y, LPCSTR text, int length, BYTE* plane, int pitch, int width,
+                       int height);
+
 COLORREF SetTextColor(HDC dc, COLORREF colour);  // the previous colour; CLR_INVALID for a bad DC
 COLORREF GetTextColor(HDC dc);
 COLORREF SetBkColor(HDC dc, COLORREF colour);

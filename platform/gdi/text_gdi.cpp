@@ -109,6 +109,26 @@ BOOL PrepareTextGlyphsA(const HFONT* handles, int fontCount, LPCSTR text, int le
     return TRUE;
 }
 
+BOOL DrawTextCoverageA(HFONT handle, int x, int y, LPCSTR text, int length, BYTE* plane, int pitch, int width,
+                       int height)
+{
+    if (length < 0 || (text == nullptr && length > 0) || plane == nullptr || width < 0 || height < 0 ||
+        pitch < width) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard lock(GdiLock());
+    CGdiObject* object = FindObject(handle);
+    if (object == nullptr || object->Kind() != ObjectKind::Font) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    CRealizedFont* font = static_cast<CFontObject*>(object)->Realize();
+    if (font == nullptr) return FALSE;
+    if (length > 0) DrawStringCoverage(*font, plane, pitch, width, height, x, y, text, length);
+    return TRUE;
+}
+
 BOOL GetTextMetricsA(HDC handle, TEXTMETRICA* metrics)
 {
     if (metrics == nullptr) return FALSE;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "platform/kernel/thread.h"
 #include "platform/user/framebuffer.h"
 #include "platform/user/input.h"
@@ -50,6 +52,8 @@ struct HookState {
     size_t next = 0;
     std::vector<Shot> shots;
     std::map<DWORD, std::pair<platform::ForcedCloseHandler, void*>> closeHandlers;
+    FILE* costs = nullptr;  // ZANTORIE_TEST_FRAME_COSTS
+    long long lastCpuUs = 0, lastWallUs = 0;
 };
 
 HookState& H()
@@ -293,6 +297,14 @@ void ReadEnvironment()
             h.script.clear();
         }
     }
+    if (const char* path = std::getenv("ZANTORIE_TEST_FRAME_COSTS"); path != nullptr && path[0] != '\0') {
+        h.costs = std::fopen(path, "w");
+        if (h.costs == nullptr) {
+            std::fprintf(stderr, "ZANTORIE_TEST_FRAME_COSTS: cannot write %s\n", path);
+            EndBadRun();
+        }
+        setvbuf(h.costs, nullptr, _IOLBF, 0);
+    }
     if (const char* shots = std::getenv("ZANTORIE_TEST_SHOTS")) {
         std::string error;
         if (!ParseShots(shots, &h.shots, &error)) {
@@ -300,6 +312,24 @@ void ReadEnvironment()
             EndBadRun();
         }
     }
+}
+
+long long ClockUs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// One line per frame that ended: its number, the process's CPU time and the wall time it took (µs),
+// and the wall clock (µs since the epoch) at its end.
+void WriteFrameCost(HookState& h, unsigned endedFrame)
+{
+    const long long cpu = ClockUs(CLOCK_PROCESS_CPUTIME_ID), wall = ClockUs(CLOCK_MONOTONIC);
+    if (endedFrame > 0)
+        std::fprintf(h.costs, "%u %lld %lld %lld\n", endedFrame, cpu - h.lastCpuUs, wall - h.lastWallUs, ClockUs(CLOCK_REALTIME));
+    h.lastCpuUs = cpu;
+    h.lastWallUs = wall;
 }
 
 void WriteShot(HWND window, Shot& shot)
@@ -364,6 +394,7 @@ void BeginPump()
         ReadEnvironment();
         HookState& h = H();
         frame = ++h.frame;
+        if (h.costs != nullptr) WriteFrameCost(h, frame - 1);
         if (const Window* w = MainWindow()) main = w->handle;
         for (Shot& s : h.shots) {
             if (!s.written && s.frame + 1 == frame) shots.push_back(&s);

@@ -57,7 +57,7 @@ e2e_run()
     set +e
     env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
         ZANTORIE_TEST_FRAMES="$frames" ZANTORIE_TEST_INPUT="$input" ZANTORIE_TEST_SHOTS="${shot_list#,}" \
-        ${messagebox:+ZANTORIE_TEST_MESSAGEBOX=$messagebox} \
+        ${messagebox:+ZANTORIE_TEST_MESSAGEBOX=$messagebox} ${desktop_bpp:+ZANTORIE_DESKTOP_BPP=$desktop_bpp} \
         "$zantorie" --data "$data" --save-dir "$work/save" > "$work/stdout.txt" 2> "$work/stderr.txt"
     exit_code=$?
     set -e
@@ -92,6 +92,24 @@ e2e_shot()
     echo "$work/shot_$1.bmp"
 }
 
+# The match options for the run's desktop depth: on 15 and 16 bits a channel keeps 5 or 6 of its 8
+# bits, so a tolerance below zt-probe's default 12 is raised to it.
+e2e_depth_options()
+{
+    local raise=0
+    case "${desktop_bpp:-}" in 15 | 16) raise=1 ;; esac
+    e2e_options=()
+    while [ $# -gt 0 ]; do
+        if [ "$raise" = 1 ] && [ "$1" = --tolerance ] && [ $# -ge 2 ] && [ "$2" -lt 12 ]; then
+            e2e_options+=(--tolerance 12)
+            shift 2
+        else
+            e2e_options+=("$1")
+            shift
+        fi
+    done
+}
+
 # expect_match FRAME X Y PICTURE [zt-probe match options]: the shot shows the picture at (X, Y).
 expect_match()
 {
@@ -99,7 +117,9 @@ expect_match()
     shot=$(e2e_shot "$1")
     local x=$2 y=$3 picture=$4
     shift 4
-    "$probe" match "$shot" "$x" "$y" "$data/$picture" "$@" || e2e_fail "frame $shot does not show $picture at ($x, $y)"
+    e2e_depth_options "$@"
+    "$probe" match "$shot" "$x" "$y" "$data/$picture" ${e2e_options[@]+"${e2e_options[@]}"} ||
+        e2e_fail "frame $shot does not show $picture at ($x, $y)"
 }
 
 # expect_no_match FRAME X Y PICTURE [options]: the shot does not show the picture there.

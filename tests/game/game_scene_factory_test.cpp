@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "adv/scene_manager.h"
+#include "game/extras/gallery/gallery_scene.h"
 #include "game/game_main.h"
 #include "game/game_scene_type.h"
 #include "game/jump_scene.h"
@@ -23,10 +24,28 @@ TEST_F(GameSceneFactoryTest, NumbersWithoutAScreenGiveNull)
 {
     CGameMain game;
     CGameSceneFactory factory(&game);
-    // 11 to 13 are the gallery screens, which do not exist yet.
-    for (int number : {-1, 0, 11, 12, 13, 22, 100}) {
+    for (int number : {-1, 0, 22, 100}) {
         CScene* scene = factory.Create(number);
         EXPECT_EQ(scene, nullptr) << number;
+        factory.Release(scene);
+    }
+}
+
+TEST_F(GameSceneFactoryTest, TheThreeGalleriesAreOneScreenWithItsStartingViewer)
+{
+    CGameMain game;
+    CGameSceneFactory factory(&game);
+    const struct {
+        int number;
+        bool cg, anime;
+    } cases[] = {{GAMESCENE_GALLERY_CG, true, false}, {GAMESCENE_GALLERY_REPLAY, false, false}, {GAMESCENE_GALLERY_ANIME, false, true}};
+    for (const auto& c : cases) {
+        CScene* scene = factory.Create(c.number);
+        auto* gallery = dynamic_cast<CGalleryScene*>(scene);
+        ASSERT_NE(gallery, nullptr) << c.number;
+        EXPECT_EQ(gallery->StartsInCgView(), c.cg) << c.number;
+        EXPECT_EQ(gallery->StartsInAnimeView(), c.anime) << c.number;
+        EXPECT_EQ(scene->GetOwner(), &game);
         factory.Release(scene);
     }
 }

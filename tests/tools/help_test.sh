@@ -20,6 +20,7 @@ $bin/zt-script|
 $bin/zt-script|compile only-one
 $bin/zt-store|
 $bin/zt-store|show x.sav
+$bin/zt-store|set x.sav
 $bin/zt-image|
 $bin/zt-image|frobnicate
 $bin/zt-stage|

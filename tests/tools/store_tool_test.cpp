@@ -52,3 +52,29 @@ TEST(StoreTool, DumpsASaveFile)
     EXPECT_NE(std::system((std::string(ZT_STORE_TOOL) + " dump " + root + "/bad.sav 2>/dev/null").c_str()), 0);
     std::filesystem::remove_all(root);
 }
+
+TEST(StoreTool, SetWritesAStoreTheGameReadsKeepingWhatWasThere)
+{
+    char pattern[] = "/tmp/zt-store-tool-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    std::filesystem::create_directories(root + "/data");
+    platform::SetDataFolder(root + "/data");
+    platform::SetSaveFolder(root + "/save");
+    std::filesystem::create_directories(root + "/save");
+    const std::string tool = std::string(ZT_STORE_TOOL) + " set " + root + "/save/cfg.sav 2000 100 ";
+    ASSERT_EQ(std::system((tool + "6=80 550=1").c_str()), 0);
+    ASSERT_EQ(std::system((tool + "551=-3").c_str()), 0);
+    CSaveStore store;
+    store.SetFileName("save\\cfg.sav");
+    store.SetIntCount(2000);
+    store.SetStringCount(100);
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetInt(6), 80);
+    EXPECT_EQ(store.GetInt(550), 1) << "kept from the first call";
+    EXPECT_EQ(store.GetInt(551), -3);
+    // Items outside the store, values that are no number and missing shapes are refused.
+    for (const char* wrong : {"2000=1", "5=x", "=1", "7"})
+        EXPECT_NE(std::system((tool + wrong + " 2>/dev/null").c_str()), 0) << wrong;
+    EXPECT_NE(std::system((std::string(ZT_STORE_TOOL) + " set " + root + "/x.sav 2>/dev/null").c_str()), 0);
+    std::filesystem::remove_all(root);
+}

@@ -1,6 +1,6 @@
 // The title screen and the title menu: the pictures and buttons the content probes choose, the
-// title's opening and its clicks, the menu's fades, submenus and actions, and the pushes of screens
-// this build does not make, which leave the menu as it is.
+// title's opening and its clicks, the menu's fades, submenus and actions, and the screens it opens,
+// which come back to a working menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -221,7 +221,7 @@ TEST_F(TitleMenuTest, StartBeginsTheFirstRouteUntilTheStoryWasOnceFinished)
     EXPECT_EQ(Game().GetLiveStore()->GetInt(CTitleMenuScene::SecondRouteLiveInt), 1);
 }
 
-TEST_F(TitleMenuTest, ScreensThisBuildDoesNotMakeLeaveTheMenuWorking)
+TEST_F(TitleMenuTest, ScreensOpenedFromTheMenuComeBackToAWorkingMenu)
 {
     OpenMenu();
     // Load opens the load screen; cancel there comes back to a working menu.
@@ -243,25 +243,36 @@ TEST_F(TitleMenuTest, ScreensThisBuildDoesNotMakeLeaveTheMenuWorking)
         EXPECT_EQ(at.x, 334);
         EXPECT_EQ(at.y, rows[k]);
     }
-    for (int b : {CTitleMenuScene::BUTTON_CG_GALLERY, CTitleMenuScene::BUTTON_REPLAY_GALLERY}) {
-        Press(b);
-        Frames(25);
-        EXPECT_EQ(Current(), GAMESCENE_TITLE_MENU) << b;
-    }
     EXPECT_FALSE(Menu()->GetButton(CTitleMenuScene::BUTTON_ANIME_GALLERY)->IsValid());
     KeyFrame(VK_ESCAPE);
     EXPECT_EQ(Menu()->GetMenuState(), CTitleMenuScene::MENU_MAIN);
+    // The CG and replay galleries open from the extras menu; cancel there comes back to the menu.
+    const struct {
+        int button;
+        int scene;
+    } galleries[] = {{CTitleMenuScene::BUTTON_CG_GALLERY, GAMESCENE_GALLERY_CG},
+                     {CTitleMenuScene::BUTTON_REPLAY_GALLERY, GAMESCENE_GALLERY_REPLAY}};
+    for (const auto& g : galleries) {
+        Frames(25);
+        Press(CTitleMenuScene::BUTTON_EXTRAS);
+        Frames(25);
+        Press(g.button);
+        Frames(25);
+        EXPECT_EQ(Current(), g.scene);
+        KeyFrame(VK_ESCAPE);
+        Frames(30);
+        ASSERT_EQ(Current(), GAMESCENE_TITLE_MENU) << g.scene;
+    }
 }
 
-TEST_F(TitleMenuTest, WithoutCfgPakStartOpensTheAnimeGalleryWhichThisBuildDoesNotMake)
+TEST_F(TitleMenuTest, WithoutCfgPakStartOpensTheAnimeGallery)
 {
     Remove("cfg.pak");
     ResetContentTests();
     OpenMenu();
     Press(CTitleMenuScene::BUTTON_START);
     Frames(25);
-    EXPECT_EQ(Current(), GAMESCENE_TITLE_MENU);
-    EXPECT_EQ(Menu()->GetMenuState(), CTitleMenuScene::MENU_MAIN) << "no route menu either";
+    EXPECT_EQ(Current(), GAMESCENE_GALLERY_ANIME) << "no story, no route menu";
     EXPECT_EQ(Game().GetLiveStore()->GetInt(0), 0);
 }
 
@@ -289,7 +300,8 @@ TEST_F(TitleMenuTest, WithAnAnimationPackTheExtrasMenuHasTheAnimeGalleryInItsThi
         EXPECT_EQ(Screen(p.at.x + 6, p.at.y + 6), ButtonColour(p.button)) << p.button;
     }
     Press(CTitleMenuScene::BUTTON_ANIME_GALLERY);
-    EXPECT_EQ(Current(), GAMESCENE_TITLE_MENU);
+    Frames(2);
+    EXPECT_EQ(Current(), GAMESCENE_GALLERY_ANIME);
 }
 
 TEST_F(TitleMenuTest, QuitWithoutTheQuestionClosesTheGame)

@@ -217,6 +217,9 @@ void CSaveLoadScene::Enter()
         entry.GetCompositionFont()->SetSize(16, 0);
         entry.GetTextObject()->SetLineLength(save_slot::kCommentBytes);
         entry.SetPosition(265, 161 + kRowHeight * static_cast<int>(k));
+        // The entry listens from its construction when a window was there already; listed twice,
+        // it would take every typed character twice.
+        CAppManager::RemoveMessageListener(&entry);
         CAppManager::AddMessageListener(&entry);
         m_RenderList.AddOnTop(&entry);
     }

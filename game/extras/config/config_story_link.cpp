@@ -4,15 +4,18 @@
 #include "game/game_main.h"
 #include "game/mode/game_mode_scene.h"
 #include "game/sound_channel_manager.h"
+#include "game/stage/adv_stage.h"
+#include "graphics/compose/surface_facade.h"
 
 bool DrawStoryPictureForSettings(CGameMain* game, CSurface* target, int width, int height)
 {
-    (void)game;
-    (void)target;
-    (void)width;
-    (void)height;
-    // The game mode has no picture stage of its own yet; the screen then shows black under it.
-    return false;
+    CGameModeScene* mode = game != nullptr ? game->GetGameModeScene() : nullptr;
+    CAdvStage* stage = mode != nullptr ? mode->GetStage() : nullptr;
+    if (stage == nullptr || target == nullptr || width <= 0 || height <= 0)
+        return false;
+    target->FillAll(0);
+    stage->Draw(target, 0, 0, width, height);
+    return true;
 }
 
 void ResetStoryForLeavingReplay(CGameMain* game, int fadeMilliseconds)
@@ -20,10 +23,14 @@ void ResetStoryForLeavingReplay(CGameMain* game, int fadeMilliseconds)
     CGameModeScene* mode = game != nullptr ? game->GetGameModeScene() : nullptr;
     if (mode == nullptr)
         return;
-    // The leave-replay request, the stage, the text-window panel, the message window and the
-    // backlog join here with the story's parts; the channels exist already.
+    mode->RequestLeaveReplay();
+    if (CAdvStage* stage = mode->GetStage())
+        stage->ClearAll();
     if (CSoundChannelManager* channels = mode->GetChannels())
         channels->FadeOutAll(fadeMilliseconds);
+    mode->GetTextWindowPanel()->Hide();
+    mode->GetMessageWindow()->Clear();
+    mode->GetBacklog()->Reset();
 }
 
 void FadeOutStoryKeepingLoops(CGameMain* game, int fadeMilliseconds)

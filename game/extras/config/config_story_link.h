@@ -1,7 +1,6 @@
 // Where the settings screen reaches into the story and the save screens. Every call the screen
 // makes into the game mode's parts (its picture stage, text window, backlog and leave-replay
-// request) and every probe of the save and load screens is here, so that those parts connect in
-// this one file when they come.
+// request) and every probe of the save and load screens is here.
 #pragma once
 
 class CGameMain;

@@ -7,9 +7,11 @@
 
 #include "../game_test_support.h"
 #include "config_test_support.h"
+#include "game/flow/adv_command_kind.h"
 #include "game/mode/game_mode_scene.h"
 #include "game/sound_channel_manager.h"
 #include "platform/user/display.h"
+#include "tests/game/mode/mode_test_support.h"
 
 namespace {
 
@@ -222,6 +224,37 @@ TEST_F(ConfigPageTest, PressingTheChosenValueAgainChangesNothing)
     EXPECT_TRUE(page->GetButton(1)->IsPressed());
     EXPECT_FALSE(page->GetButton(0)->IsPressed());
     EXPECT_FALSE(page->GetButton(2)->IsPressed());
+}
+
+// Over the story: the text speed chosen on the page reaches the story's message text when the
+// screen gives the story back.
+TEST_F(ConfigPageTest, TheTextSpeedReachesTheStorysMessageText)
+{
+    // A story that stays on one line of its scenario.
+    Put("cfg\\flow\\0.txt", mode_test::Script(2, {{.kind = ADV_CMD_SCRIPT_PLAY, .id = 2, .strings = {"scr\\a.txt"}}}));
+    Put("scr\\a.txt", mode_test::Script(2, {{.kind = ADV_CMD_COMMENT, .id = 2, .next = 2}}));
+    Manager()->RequestChange(GAMESCENE_GAME_MODE);
+    CGameModeScene* mode = Game().GetGameModeScene();
+    for (int i = 0; i < 20 && mode->GetSubSceneManager()->GetCurrentType() != GAMEMODE_SUB_MESSAGE; ++i) Frame();
+    ASSERT_EQ(mode->GetSubSceneManager()->GetCurrentType(), GAMEMODE_SUB_MESSAGE);
+    const struct {
+        int button;
+        int charWait, appearSpeed;
+    } cases[] = {{2, -1, 0}, {0, 3, 12}, {1, 0, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        OpenScreen(GAMESCENE_CONFIG_IN_GAME);
+        auto* page = OpenPage<CConfigTextPage>(CConfigScene::PAGE_TEXT);
+        ASSERT_NE(page, nullptr);
+        Press(page->GetButton(c.button), 2);
+        EXPECT_EQ(Setting(SETTING_TEXT_SPEED), c.button);
+        KeyFrame(VK_ESCAPE);
+        for (int i = 0; i < 60 && Current() != GAMESCENE_GAME_MODE; ++i) Frame();
+        ASSERT_EQ(Current(), GAMESCENE_GAME_MODE);
+        Frame();
+        EXPECT_EQ(mode->GetMessageWindow()->GetCharWait(), c.charWait);
+        EXPECT_EQ(mode->GetMessageWindow()->GetAppearSpeed(), c.appearSpeed);
+    }
 }
 
 // ---- screen page ----

@@ -5,7 +5,12 @@
 
 #include "../game_test_support.h"
 #include "config_test_support.h"
+#include "game/flow/adv_command_kind.h"
+#include "game/mode/game_mode_scene.h"
+#include "game/saveload/save_load_scene.h"
+#include "game/stage/adv_stage.h"
 #include "game/title/title_backdrop.h"
+#include "tests/game/mode/mode_test_support.h"
 
 namespace {
 
@@ -241,6 +246,74 @@ TEST_F(ConfigSceneTest, OverTheStoryTheBackgroundIsTheDimmedStoryAndIsTakenAgain
     EXPECT_TRUE(Config()->GetRenderList()->Contains(background));
     Frame();
     EXPECT_EQ(Screen(400, 580), 0u);
+}
+
+// A story over the title menu (as a replay from the gallery is), showing one background and
+// staying on one command of its scenario.
+class ConfigOverStoryTest : public ConfigSceneTest {
+protected:
+    static constexpr DWORD kStoryColour = Rgb(200, 100, 40);
+    void SetUp() override
+    {
+        ConfigSceneTest::SetUp();
+        std::filesystem::create_directories(m_Root + "/data/bg");
+        Cells("bg\\story.bmp", 1, 1, 800, 600, [](int, int) { return kStoryColour; });
+        Put("cfg\\flow\\0.txt", mode_test::Script(2, {{.kind = ADV_CMD_SCRIPT_PLAY, .id = 2, .strings = {"scr\\a.txt"}}}));
+        Put("scr\\a.txt", mode_test::Script(2, {{.kind = ADV_CMD_BG_LOAD, .id = 2, .next = 3, .strings = {"bg\\story.bmp"}},
+                                                {.kind = ADV_CMD_SCREEN_UPDATE, .id = 3, .next = 4, .ints = {0, 0, 256}},
+                                                {.kind = ADV_CMD_COMMENT, .id = 4, .next = 4}}));
+    }
+    CGameModeScene* Mode() { return Game().GetGameModeScene(); }
+    void StartStory()
+    {
+        Manager()->RequestChange(GAMESCENE_TITLE_MENU);
+        Frame();
+        Manager()->RequestPushKeep(GAMESCENE_GAME_MODE);
+        for (int i = 0; i < 30 && Game().GetLiveStore()->GetInt(story_cells::kScenarioPosition) != 4; ++i) Frame();
+        ASSERT_EQ(Current(), GAMESCENE_GAME_MODE);
+        ASSERT_EQ(Game().GetLiveStore()->GetInt(story_cells::kScenarioPosition), 4);
+    }
+    static void ExpectHalf(DWORD shown, DWORD colour)
+    {
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(static_cast<int>(shown >> shift & 0xFF), static_cast<int>(colour >> shift & 0xFF) / 2, 2) << shift;
+    }
+};
+
+TEST_F(ConfigOverStoryTest, TheBackgroundIsTheStagesPictureAtHalfBrightnessAndIsTakenAgainOnAFullRedraw)
+{
+    StartStory();
+    if (HasFatalFailure()) return;
+    OpenScreen(GAMESCENE_CONFIG_IN_GAME);
+    ISurface* image = Config()->GetBackground()->GetImage();
+    ASSERT_NE(image, nullptr);
+    ExpectHalf(image->GetPixel(400, 300), kStoryColour);
+    Frame();
+    ExpectHalf(Screen(400, 580), kStoryColour);
+    // The stage shows another picture by the time of a full redraw.
+    Mode()->GetStage()->SetBackgroundColor(RGB(0, 0, 250));
+    Mode()->GetStage()->Commit(0, 0);
+    Manager()->InvalidateAll();
+    Frame();
+    ExpectHalf(Screen(400, 580), Rgb(0, 0, 250));
+}
+
+TEST_F(ConfigOverStoryTest, EndingTheReplayEmptiesTheStoryAndTheStoryLeavesForTheScreenBelow)
+{
+    StartStory();
+    if (HasFatalFailure()) return;
+    Mode()->GetTextWindowPanel()->Show();
+    Mode()->GetMessageWindow()->Show("", "a line");
+    Mode()->GetMessageWindow()->StartShow();
+    Game().GetLiveStore()->GetInt(CConfigScene::kReplayModeInt) = 1;
+    OpenScreen(GAMESCENE_CONFIG_IN_GAME);
+    Press(Config()->GetEndReplayButton(), 8);
+    EXPECT_EQ(Game().GetLiveStore()->GetInt(CConfigScene::kReplayModeInt), 0);
+    EXPECT_EQ(Game().GetLiveStore()->GetInt(CSaveLoadScene::kLayerShownInt), 0) << "the stage is cleared";
+    EXPECT_EQ(Mode()->GetMessageWindow()->GetText(), "");
+    EXPECT_FALSE(Mode()->GetTextWindowPanel()->IsShown());
+    for (int i = 0; i < 60 && Current() != GAMESCENE_TITLE_MENU; ++i) Frame();
+    EXPECT_EQ(Current(), GAMESCENE_TITLE_MENU) << "the story left on its next update";
 }
 
 TEST_F(ConfigSceneTest, APageWithoutItsPictureStaysEmptyWhileTheTabsAndItsBackButtonWork)

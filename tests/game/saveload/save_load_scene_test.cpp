@@ -170,6 +170,20 @@ TEST_F(SaveLoadSceneTest, SavingIntoAnEmptySlotWritesItAndAsksForTheComment)
     }
 }
 
+TEST_F(SaveLoadSceneTest, ACommentTypedThroughTheInputMethodIsStoredOnce)
+{
+    Open(GAMESCENE_SAVE_IN_GAME);
+    ClickRow(2);
+    WaitForState(CSaveLoadScene::STATE_COMMENTING);
+    platform::test::InjectText(Window(), "\xE6\xB2\xB3\xE8\xBE\xB9 ok");  // two CP936 characters and " ok"
+    Frames(3);
+    EXPECT_EQ(Screen()->GetCommentEntry(2)->GetText(), "\xBA\xD3\xB1\xDF ok");
+    KeyFrame(VK_RETURN);
+    Frame();
+    ASSERT_EQ(Screen()->GetState(), CSaveLoadScene::STATE_CHOOSING);
+    EXPECT_EQ(ReadSlot(2).GetString(CSaveLoadScene::kCommentString), "\xBA\xD3\xB1\xDF ok");
+}
+
 bool NineOFive(int& year, int& month, int& day, int& hour, int& minute, int& second)
 {
     year = 2027, month = 1, day = 2, hour = 9, minute = 5, second = 7;

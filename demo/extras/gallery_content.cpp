@@ -128,7 +128,8 @@ CCanvas OwnCg(int n)
 }
 
 // A picture scaled into the thumbnail's size with a box filter, its proportions kept over a dark
-// ground (a character picture is narrower than the window).
+// ground; a picture with an alpha plane (a character, narrower than the window) keeps its plane
+// over a transparent ground instead.
 CCanvas Thumbnail(const CCanvas& picture)
 {
     CCanvas thumb(kThumbWidth, kThumbHeight, 0x0C1020);
@@ -138,6 +139,7 @@ CCanvas Thumbnail(const CCanvas& picture)
     const int tw = std::max(1, static_cast<int>(w * scale)), th = std::max(1, static_cast<int>(h * scale));
     const int ox = (kThumbWidth - tw) / 2, oy = (kThumbHeight - th) / 2;
     const bool alpha = picture.HasAlpha();
+    if (alpha) thumb.EnableAlpha(0);
     for (int y = 0; y < th; ++y) {
         const int y0 = y * h / th, y1 = std::max(y0 + 1, (y + 1) * h / th);
         for (int x = 0; x < tw; ++x) {
@@ -153,6 +155,14 @@ CCanvas Thumbnail(const CCanvas& picture)
                     a += cover;
                     ++count;
                 }
+            }
+            if (alpha) {
+                // A character keeps its soft edges, so that a save's thumbnail shows the background
+                // around it.
+                const auto mean = [&](long sum) { return a > 0 ? static_cast<int>((sum + a / 2) / a) : 0; };
+                thumb.SetPixel(ox + x, oy + y, Rgb(mean(r), mean(g), mean(b)));
+                thumb.SetAlpha(ox + x, oy + y, static_cast<BYTE>((a + count / 2) / count));
+                continue;
             }
             const DWORD ground = thumb.Pixel(ox + x, oy + y);
             const long rest = 255 * count - a;

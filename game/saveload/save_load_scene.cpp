@@ -182,7 +182,6 @@ void CSaveLoadScene::Enter()
 
     _MakeBackground();
     if (m_PageSprite.LoadImage("obj\\d_006_000.bmp", 0, false)) {
-        const SIZE size = m_PageSprite.GetSize();
         ISurface* image = m_PageSprite.GetImage();
         m_PageKeyed = image->IsColorKeyEnabled();
         m_PageBlended = image->IsAlphaEnabled();

@@ -65,7 +65,7 @@ void CScenarioTranslator::RunCommonStep(CGameModeScene* owner, CAdvCommand* comm
     if (owner == nullptr || command == nullptr)
         return;
     LogDiagnostic("CScenarioTranslator::RunCommonStep() command %u kind %d", command->m_Id, command->m_Kind);
-    CScriptToolLink* tool = GetScriptToolLink();
+    CScriptToolLink* tool = owner->GetToolLink();
     if (tool->IsAttached())
         tool->SetScenarioCommandId(static_cast<int>(command->m_Id));
     owner->GetReadList()->Set(static_cast<int>(command->m_Id), true);
@@ -86,7 +86,7 @@ void CFlowTranslator::RunCommonStep(CGameModeScene* owner, CAdvCommand* command)
     if (owner == nullptr || command == nullptr)
         return;
     LogDiagnostic("CFlowTranslator::RunCommonStep() command %u kind %d", command->m_Id, command->m_Kind);
-    CScriptToolLink* tool = GetScriptToolLink();
+    CScriptToolLink* tool = owner->GetToolLink();
     if (tool->IsAttached())
         tool->SetFlowCommandId(static_cast<int>(command->m_Id));
 }

@@ -65,7 +65,7 @@ void CCounterScene::Enter()
 
 int CCounterScene::Update()
 {
-    if ((m_Step == 2 || m_Step == 3) && (_IsDecidePressed() || _IsCancelPressed())) {
+    if ((m_Step == 2 || m_Step == 3) && (_IsDecidePressed() || _IsCancelPressed() || _IsSkipping())) {
         _SetDigitAlpha(256);
         m_Step = 4;
     }

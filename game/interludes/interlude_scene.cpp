@@ -2,6 +2,7 @@
 
 #include "game/game_main.h"
 #include "game/mode/game_mode_scene.h"
+#include "game/mode/message_scene.h"
 
 CGameMain* CInterludeScene::_Game() const { return m_GameMode != nullptr ? m_GameMode->GetGameMain() : nullptr; }
 
@@ -29,6 +30,12 @@ int CInterludeScene::_GetWheel()
 {
     CGameMain* game = _Game();
     return game != nullptr ? game->GetMouse()->GetWheel() : 0;
+}
+
+bool CInterludeScene::_IsSkipping()
+{
+    CMessageScene* scene = m_GameMode != nullptr ? m_GameMode->GetMessageScene() : nullptr;
+    return scene != nullptr && scene->IsSkipping();
 }
 
 CSurface* CInterludeScene::_GetDrawTarget()

@@ -23,6 +23,8 @@ protected:
     virtual bool _IsCancelPressed();
     virtual POINT _GetPointer();
     virtual int _GetWheel();
+    // The story's skipping (Ctrl, the skip mode): false without a message scene.
+    virtual bool _IsSkipping();
     // Null without a screen.
     virtual CSurface* _GetDrawTarget();
     virtual bool _IsTransitionActive();

@@ -35,7 +35,7 @@ bool CFlowChartScene::JumpTo(unsigned id, const std::string& path, bool record)
     }
     runner->SetCurrent(id);
     LogDiagnostic("CFlowChartScene::JumpTo() flow file %s at command %u, call depth %d", path.c_str(), id, GetDepth());
-    CScriptToolLink* tool = GetScriptToolLink();
+    CScriptToolLink* tool = m_Owner->GetToolLink();
     if (tool->IsAttached()) {
         tool->SetFlowPath(path);
         tool->SetFlowCommandId(static_cast<int>(id));
@@ -105,7 +105,7 @@ void CFlowChartScene::Resume()
         return;
     if (runner->Load(path)) {
         runner->SetCurrent(CAdvCommand::StartId);
-        CScriptToolLink* tool = GetScriptToolLink();
+        CScriptToolLink* tool = m_Owner->GetToolLink();
         if (tool->IsAttached()) {
             tool->SetFlowPath(path);
             tool->SetFlowCommandId(static_cast<int>(CAdvCommand::StartId));
@@ -130,7 +130,7 @@ int CFlowChartScene::Update()
             Call(path);
     } else if (GetDepth() > 0) {
         Return();
-    } else if (GetScriptToolLink()->IsAttached()) {
+    } else if (m_Owner->GetToolLink()->IsAttached()) {
         if (CGameMain* game = m_Owner->GetGameMain())
             game->ForceClose();
     } else {

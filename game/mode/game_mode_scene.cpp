@@ -77,6 +77,8 @@ CGameModeScene::~CGameModeScene()
     m_ReadList.Save();
 }
 
+CScriptToolLink* CGameModeScene::GetToolLink() { return m_ToolLink != nullptr ? m_ToolLink : GetScriptToolLink(); }
+
 CSaveStore* CGameModeScene::GetLiveStore() { return m_Owner != nullptr ? m_Owner->GetLiveStore() : &m_OwnLive; }
 CSaveStore* CGameModeScene::GetGlobalStore() { return m_Owner != nullptr ? m_Owner->GetGlobalStore() : &m_OwnGlobal; }
 CSaveStore* CGameModeScene::GetSettingsStore()
@@ -149,7 +151,7 @@ void CGameModeScene::ReplaceChannels(std::unique_ptr<CSoundChannelManager> chann
 void CGameModeScene::Enter()
 {
     m_SubScenes->ReleaseAll();
-    CScriptToolLink* tool = GetScriptToolLink();
+    CScriptToolLink* tool = GetToolLink();
     if (tool->IsAttached()) {
         if (tool->GetStartMode() == 0) {
             LoadScenario(tool->GetScenarioPath(), true);
@@ -257,7 +259,7 @@ void CGameModeScene::LoadScenario(const std::string& requested, bool record)
     m_ReadList.Switch(path);
     m_ScenarioRunner->SetCurrent(CAdvCommand::StartId);
     ReadReplayRange(path);
-    CScriptToolLink* tool = GetScriptToolLink();
+    CScriptToolLink* tool = GetToolLink();
     if (tool->IsAttached()) {
         tool->SetScenarioPath(path);
         tool->SetScenarioCommandId(static_cast<int>(CAdvCommand::StartId));

@@ -29,6 +29,7 @@ class CFlowChartScene;
 class CGameMain;
 class CMessageScene;
 class CSceneManager;
+class CScriptToolLink;
 class CSoundChannelManager;
 
 enum GameModeSubScene {
@@ -116,6 +117,11 @@ public:
     bool FlowCall(const std::string& path);
     void FlowReturn();
 
+    // The link to the script tool: the game-wide one unless another is given (tests attach a link
+    // of their own, over a block of their own).
+    CScriptToolLink* GetToolLink();
+    void SetToolLink(CScriptToolLink* link) { m_ToolLink = link; }
+
     CGameMain* GetGameMain() const { return m_Owner; }
     void SetGameMain(CGameMain* owner)
     {
@@ -180,6 +186,7 @@ private:
     CAdvCommand m_BeginPoint;
     CAdvCommand m_EndPoint;
     bool m_LeaveReplay = false;
+    CScriptToolLink* m_ToolLink = nullptr;
     // Without a game main object (tools, tests): the stores and the stage's host of its own.
     CSaveStore m_OwnLive;
     CSaveStore m_OwnGlobal;

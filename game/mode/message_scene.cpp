@@ -567,7 +567,7 @@ void CMessageScene::_RunScript()
     m_Owner->GetReadList()->Set(runner != nullptr ? static_cast<int>(runner->GetCurrentId()) : 0, true);
     LogDiagnostic("CMessageScene::Update() scenario %s has ended",
                   runner != nullptr ? runner->GetFileName().c_str() : "");
-    CScriptToolLink* tool = GetScriptToolLink();
+    CScriptToolLink* tool = m_Owner->GetToolLink();
     if (tool->IsAttached() && tool->GetStartMode() == 0) {
         if (CGameMain* game = _Game())
             game->ForceClose();

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <string>
@@ -88,9 +90,16 @@ void MappingRegistry::Drop(MappingObject& mapping)
     mapping.Release();
 }
 
+// The block lives in the namespace of its presence files: processes that keep their lock files in
+// different runtime folders must never meet under one name, or one that sees nobody present would
+// remove the block another is using.
 std::string ShmNameFor(const std::string& encoded)
 {
-    return "/zantorie-" + std::to_string(static_cast<unsigned long>(geteuid())) + "-" + encoded;
+    std::uint64_t folder = 0xcbf29ce484222325ULL;
+    for (unsigned char c : platform::named::RuntimeFolder()) folder = (folder ^ c) * 0x100000001b3ULL;
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(folder));
+    return "/zantorie-" + std::to_string(static_cast<unsigned long>(geteuid())) + "-" + hash + "-" + encoded;
 }
 
 // A block must be ours and private: another user could have made one under our name first.

@@ -60,17 +60,18 @@ first_ms=$(( (first_us - start_us) / 1000 ))
 
 printf 'The game on the demo, 800x600, %s frames (%s s user, %s s system CPU in all)\n\n' "$frames" "$user_s" "$system_s"
 printf '%-52s %7s %9s %9s %9s %9s   %s\n' "screen (frames)" frames "mean ms" "at 60fps" "max ms" "2nd max" "goal"
-# window NAME FIRST LAST GOAL: the frames' CPU times; GOAL "idle" (10% of a core at 60 fps) or
-# "transition" (no frame over 4 ms).
+# window NAME FIRST LAST GOAL: the frames' CPU times; GOAL "idle" (10% of a core at 60 fps),
+# "transition" (no frame over 4 ms) or "changing" (no goal: the text reveals).
 window()
 {
     awk -v name="$1" -v a="$2" -v b="$3" -v goal="$4" '
-        $1 >= a && $1 <= b { n++; s += $2; if ($2 > m) { m2 = m; m = $2 } else if ($2 > m2) m2 = $2 }
+        $1 >= a && $1 <= b { n++; s += $2; if ($2 > m) { m2 = m; m = $2; mf = $1 } else if ($2 > m2) m2 = $2 }
         END {
             if (n == 0) { printf "%-52s no frames\n", name; exit }
             mean = s / n / 1000; share = 100 * s / n / 16667
-            if (goal == "idle") verdict = sprintf("<= 10%% of a core: %s", share <= 10 ? "met" : "NOT met")
-            else verdict = sprintf("every frame <= 4 ms: %s", m <= 4000 ? "met" : (m2 <= 4000 ? "met but for its first frame" : "NOT met"))
+            if (goal == "changing") verdict = "(the screen changes: no goal)"
+            else if (goal == "idle") verdict = sprintf("<= 10%% of a core: %s", share <= 10 ? "met" : "NOT met")
+            else verdict = sprintf("every frame <= 4 ms: %s", m <= 4000 ? "met" : (m2 <= 4000 ? "met but for frame " mf (mf == a ? ", its first" : "") : "NOT met"))
             printf "%-52s %7d %9.2f %8.1f%% %9.2f %9.2f   %s\n", name " (" a "-" b ")", n, mean, share, m / 1000, m2 / 1000, verdict
         }' "$work/costs.txt"
 }
@@ -81,10 +82,13 @@ window "rule transition from the title to its menu" 481 530 transition
 window "title menu" 532 555 idle
 window "music room" 690 755 idle
 window "title menu, after the music room" 800 855 idle
-window "CG gallery (when the branch has it)" 960 1055 idle
+window "CG gallery" 960 1055 idle
 window "title menu, after the gallery" 1100 1155 idle
-window "story, its start and first text" 1165 1255 idle
-window "story, text revealing after clicks" 1261 1290 idle
+window "title menu fading out to the story" 1164 1226 transition
+window "story, its first frames (the scenario loaded)" 1227 1230 transition
+window "story, its first line revealing" 1231 1259 changing
+window "story, the next line revealing after a click" 1261 1276 changing
+window "story, a line shown whole" 1280 1318 idle
 echo
 printf 'start to the first frame shown: %d ms (goal: within 500 ms): %s\n' "$first_ms" "$([ "$first_ms" -le 500 ] && echo met || echo 'NOT met')"
 printf 'peak memory (maximum resident set): %d MB (goal: under 200 MB): %s\n' $(( peak_kb / 1024 )) "$([ "$peak_kb" -lt $(( 200 * 1024 )) ] && echo met || echo 'NOT met')"

@@ -3,8 +3,9 @@
 # damages a copy of the demo's data folder in one way and plays the same input on it: the logos,
 # the title, its menu and the story's start. Each run must end by its frame limit with exit code 0
 # (no crash, no hang), show its title screen as a whole window picture, and reach what the row
-# names in the diagnostics (the story's start, or a refusal of what cannot be read; a row may name
-# several, split by ";": a story whose flow chart cannot be read ends at once).
+# names in the diagnostics (the story's start, or a refusal of what cannot be read) and what comes
+# after it (the side story; the story's end when its flow chart cannot be read; the main flow
+# chart again when the side story's cannot).
 # The rows run side by side, each on a data folder of its own.
 # Usage: damaged_content_test.sh ZANTORIE ZT_SCRIPT DEMO_DATA
 set -euo pipefail
@@ -48,26 +49,28 @@ movie_in_story()
     "$@"
 }
 
-# name | damage | what the diagnostics must show
+# name | damage | what the diagnostics must show | and then (the story goes on to its side story, or
+# ends at once when its flow chart cannot be read)
 table=(
-    "cfg_pak_truncated|truncate_to cfg.pak 50|flow file cfg.flow.side.txt could not be read"
-    "cfg_pak_garbage|garbage cfg.pak|flow file cfg.flow.0.txt could not be read;the story has ended"
-    "text_pak_truncated|truncate_to text.pak 40|LoadScenario() scenario scr.prologue.txt"
-    "mv_dat_truncated|truncate_to mv.dat 30|LoadScenario() scenario scr.prologue.txt"
-    "title_logo_truncated|truncate_to obj/c_001_000.bmp 30|LoadScenario() scenario scr.prologue.txt"
-    "title_backdrop_garbage|scramble obj/c_000_000.bmp 0 64|LoadScenario() scenario scr.prologue.txt"
-    "menu_button_truncated|truncate_to obj/c_002_000.bmp 50|LoadScenario() scenario scr.prologue.txt"
-    "story_bg_truncated|truncate_to bg/bg_001.bmp 20|LoadScenario() scenario scr.prologue.txt"
-    "script_garbage|garbage scr/prologue.txt|scenario scr.prologue.txt could not be read"
-    "script_truncated|truncate_to scr/prologue.txt 50|LoadScenario() scenario scr.prologue.txt"
-    "script_scrambled|scramble scr/prologue.txt 10 200|LoadScenario() scenario scr.prologue.txt"
-    "sound_list_garbage|garbage cfg/soundview.txt|LoadScenario() scenario scr.prologue.txt"
-    "press_sound_garbage|scramble se/se_234.ogg 20 400|LoadScenario() scenario scr.prologue.txt"
-    "press_sound_truncated|truncate_to se/se_234.ogg 30|LoadScenario() scenario scr.prologue.txt"
-    "hover_sound_garbage|garbage se/se_233.ogg|LoadScenario() scenario scr.prologue.txt"
-    "movie_scrambled|movie_in_story scramble mov/mov_001.avi 5 4000|LoadScenario() scenario scr.prologue.txt"
-    "movie_truncated|movie_in_story truncate_to mov/mov_001.avi 10|LoadScenario() scenario scr.prologue.txt"
-    "movie_garbage|movie_in_story garbage mov/mov_001.avi|LoadScenario() scenario scr.prologue.txt"
+    "cfg_pak_cut_early|truncate_to cfg.pak 10|flow file cfg.flow.0.txt could not be read|the story has ended"
+    "cfg_pak_cut_late|truncate_to cfg.pak 50|flow file cfg.flow.side.txt could not be read|LoadScenario() scenario scr.prologue.txt"
+    "cfg_pak_garbage|garbage cfg.pak|flow file cfg.flow.0.txt could not be read|the story has ended"
+    "text_pak_truncated|truncate_to text.pak 40|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "mv_dat_truncated|truncate_to mv.dat 30|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "title_logo_truncated|truncate_to obj/c_001_000.bmp 30|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "title_backdrop_garbage|scramble obj/c_000_000.bmp 0 64|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "menu_button_truncated|truncate_to obj/c_002_000.bmp 50|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "story_bg_truncated|truncate_to bg/bg_001.bmp 20|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "script_garbage|garbage scr/prologue.txt|scenario scr.prologue.txt could not be read|LoadScenario() scenario scr.side.txt"
+    "script_truncated|truncate_to scr/prologue.txt 50|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "script_scrambled|scramble scr/prologue.txt 10 200|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "sound_list_garbage|garbage cfg/soundview.txt|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "press_sound_garbage|scramble se/se_234.ogg 20 400|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "press_sound_truncated|truncate_to se/se_234.ogg 30|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "hover_sound_garbage|garbage se/se_233.ogg|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "movie_scrambled|movie_in_story scramble mov/mov_001.avi 5 4000|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "movie_truncated|movie_in_story truncate_to mov/mov_001.avi 10|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
+    "movie_garbage|movie_in_story garbage mov/mov_001.avi|LoadScenario() scenario scr.prologue.txt|LoadScenario() scenario scr.side.txt"
 )
 
 # Logos, title and menu by clicks, then clicks on the start button (400, 178) start the story and
@@ -77,10 +80,10 @@ table=(
     for frame in $(seq 540 30 960); do printf '%d move 400 178\n%d click left\n' "$frame" "$frame"; done
 } > "$work/input.txt"
 
-# row NAME DAMAGE PATTERN
+# row NAME DAMAGE PATTERN THEN
 row()
 {
-    local name=$1 damage=$2 pattern=$3 folder="$work/$1"
+    local name=$1 damage=$2 pattern=$3 then=$4 folder="$work/$1"
     mkdir -p "$folder"
     cp -r "$demo_data" "$folder/data"
     (cd "$folder/data" && $damage) || { echo "$name: the damage cannot be made"; return 1; }
@@ -92,21 +95,20 @@ row()
     [ "$code" = 0 ] || { tail -20 "$folder/log.txt"; echo "$name: the game ended with $code"; return 1; }
     [ "$(stat -c %s "$folder/title.bmp" 2> /dev/null || echo 0)" = $(( 54 + 800 * 3 * 600 )) ] ||
         { echo "$name: no whole shot of the title"; return 1; }
-    local expected patterns
-    IFS=';' read -r -a patterns <<< "$pattern"
-    for expected in "${patterns[@]}"; do
+    local expected
+    for expected in "$pattern" "$then"; do
         grep -q "$expected" "$folder/log.txt" || { tail -20 "$folder/log.txt"; echo "$name: the log lacks '$expected'"; return 1; }
     done
     echo "$name: ok"
 }
 
-# Six rows at a time.
+# Seven rows at a time.
 failed=0
-for first in $(seq 0 6 $(( ${#table[@]} - 1 ))); do
+for first in $(seq 0 7 $(( ${#table[@]} - 1 ))); do
     pids=()
-    for entry in "${table[@]:$first:6}"; do
-        IFS='|' read -r name damage pattern <<< "$entry"
-        row "$name" "$damage" "$pattern" > "$work/$name.out" 2>&1 &
+    for entry in "${table[@]:$first:7}"; do
+        IFS='|' read -r name damage pattern then <<< "$entry"
+        row "$name" "$damage" "$pattern" "$then" > "$work/$name.out" 2>&1 &
         pids+=("$!:$name")
     done
     for p in "${pids[@]}"; do

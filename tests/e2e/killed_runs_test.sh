@@ -11,18 +11,26 @@
 # Usage: killed_runs_test.sh ZANTORIE CHECK_SAVE_FOLDER ZT_PROBE DEMO_DATA [LANES KILLS_PER_LANE]
 set -euo pipefail
 zantorie=$1 checker=$2 probe=$3 demo_data=$4
-lanes=${5:-8} kills_per_lane=${6:-7}
+lanes=${5:-10} kills_per_lane=${6:-5}
 seed=${KILL_SEED:-23}
 work=$(realpath "$(mktemp -d)")
 trap 'kill -9 $(jobs -p) 2> /dev/null || true; rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-# Logos and title skipped by clicks, the menu's load button (329, 215) opens the load screen, the
-# right button leaves it, then clicks on the start button (400, 178) start the story and advance it.
+# Clicks on the start button (400, 178) pass the logos and the title and start the story; its
+# panel's settings button (718, 451), the save/load tab (635, 25) and its save button (366, 202)
+# open the save screen, where the four rows (300, 140 + 126 k) are saved one after the other: a
+# click on the row, yes (360, 292) when it asks to overwrite, a click to end the comment. Every
+# save writes the slot, its thumbnail, the settings and the global store.
 {
-    printf '1 move 20 20\n100 click left\n260 click left\n400 click left\n480 click left\n'
-    printf '560 move 400 235\n561 click left\n562 move 20 20\n700 click right\n'
-    for frame in $(seq 760 20 1400); do printf '%d move 400 178\n%d click left\n' "$frame" "$frame"; done
+    for frame in $(seq 30 30 300); do printf '%d move 400 178\n%d click left\n' "$frame" "$frame"; done
+    printf '302 move 20 590\n450 move 718 451\n451 click left\n452 move 20 590\n'
+    printf '590 move 635 25\n591 click left\n592 move 20 590\n650 move 366 202\n651 click left\n652 move 20 590\n'
+    for row in 0 1 2 3; do
+        frame=$(( 790 + row * 140 ))
+        printf '%d move 300 %d\n%d click left\n%d move 20 590\n' "$frame" $(( 140 + row * 126 )) $(( frame + 1 )) $(( frame + 2 ))
+        printf '%d move 360 292\n%d click left\n%d move 20 590\n%d click left\n' $(( frame + 60 )) $(( frame + 61 )) $(( frame + 62 )) $(( frame + 100 ))
+    done
 } > "$work/input.txt"
 
 # lane N: its kills, one after the other; prints one line per kill.
@@ -35,9 +43,9 @@ lane()
     local kill_count=0 round=0
     while [ "$kill_count" -lt "$kills_per_lane" ]; do
         round=$(( round + 1 ))
-        # A run of 6 to 15 s (at 60 frames a second) killed between 0.2 s and its length (plus a
-        # second): the boot, the load screen, the story, the way out when its frames run out.
-        local frames=$(( 360 + RANDOM % 540 ))
+        # A run of 6 to 24 s (at 60 frames a second) killed between 0.2 s and its length (plus a
+        # second): the boot, the story, the saves, the way out when its frames run out.
+        local frames=$(( 360 + RANDOM % 1080 ))
         local delay_ms=$(( 200 + (RANDOM * 32768 + RANDOM) % (frames * 1000 / 60 + 800) ))
         ZANTORIE_TEST_FRAMES=$frames ZANTORIE_TEST_INPUT="$work/input.txt" \
             "$zantorie" --data "$folder/data" --save-dir "$folder/save" > "$folder/stdout.txt" 2> "$folder/stderr.txt" &

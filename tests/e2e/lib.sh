@@ -248,3 +248,47 @@ story_trail()
         END { flush() }
     ' "$1"
 }
+
+# expect_alike FRAME1 FRAME2 X Y W H: the region stayed as it was between the shots.
+expect_alike()
+{
+    local a b
+    a=$(e2e_shot "$1")
+    b=$(e2e_shot "$2")
+    if "$probe" differ "$a" "$b" "$3" "$4" "$5" "$6" > /dev/null; then
+        e2e_fail "frames $1 and $2 differ in ($3, $4, $5, $6)"
+    fi
+}
+
+# ---- the story's files ----
+
+# read_list FILE: the command ids of a read list, one line ("save\read\..." files: a count, then
+# that many ids, 4 bytes each, little-endian).
+read_list()
+{
+    od -An -v -t d4 "$1" | tr -s ' \n' ' ' | awk '{ n = $1; s = ""; for (i = 2; i <= n + 1; ++i) s = s " " $i; print substr(s, 2) }'
+}
+
+# choice_history FILE: the entries of "save\read\selection.sav", one "ID TEXT" a line.
+choice_history()
+{
+    od -An -v -t u1 "$1" | tr -s ' \n' ' ' | awk '{
+        i = 1
+        while (i + 7 <= NF) {
+            id = $i + 256 * $(i + 1) + 65536 * $(i + 2) + 16777216 * $(i + 3)
+            len = $(i + 4) + 256 * $(i + 5) + 65536 * $(i + 6)
+            text = ""
+            for (j = 0; j < len - 1 && i + 8 + j <= NF; ++j) text = text sprintf("%c", $(i + 8 + j))
+            print id " " text
+            i += 8 + len
+        }
+    }'
+}
+
+# expect_files_loaded: the run's log (ZANTORIE_LOG=1) names no sound or picture it could not load.
+expect_files_loaded()
+{
+    local failed
+    failed=$(grep -E 'CWaveSource[A-Za-z]*::Open\(\)|CDIBImage::Load\(\) .* is refused' "$work/stderr.txt" || true)
+    [ -z "$failed" ] || e2e_fail "files did not load: $failed"
+}

@@ -22,9 +22,9 @@ data="$work/data"
 {
   printf '1 move 20 20\n100 click left\n260 click left\n400 click left\n480 click left\n'
   printf '560 move 400 178\n561 click left\n562 move 400 208\n'
-  for frame in $(seq 600 20 3800); do printf '%d click left\n' "$frame"; done
+  for frame in $(seq 600 20 1600); do printf '%d click left\n' "$frame"; done
 } > "$work/input.txt"
-ZANTORIE_LOG=1 ZANTORIE_TEST_FRAMES=4000 ZANTORIE_TEST_INPUT="$work/input.txt" \
+ZANTORIE_LOG=1 ZANTORIE_TEST_FRAMES=1800 ZANTORIE_TEST_INPUT="$work/input.txt" \
   "$zantorie" --data "$data" --save-dir "$work/save" 2> "$work/log.txt"
 
 grep -E 'CFlowChartScene::|CGameModeScene::LoadScenario' "$work/log.txt" | head -10 > "$work/story.txt"

@@ -3,7 +3,8 @@
 # the shared block; the game started with "SCRIPT_TOOL_EXECUTE" plays that scenario alone (no boot
 # scene, no flow chart), closes by itself at its end with exit code 0, and the block shows the
 # command ids as they ran: in the script's order, its text lines among them, its last command last,
-# and both "ended" flags set.
+# and both "ended" flags set. Another game running beside it with another runtime folder leaves
+# the block alone.
 # Usage: tool_mode_test.sh ZANTORIE TOOL_PEER ZT_SCRIPT DEMO_DATA
 set -euo pipefail
 zantorie=$1 peer=$2 script_tool=$3 demo_data=$4
@@ -23,10 +24,19 @@ order=$(awk '{ kind[$2] = $1; for (i = 3; i <= NF; i++) if ($i ~ /^next=/) next_
         "$work/prologue.txt")
 echo "the scenario runs (id:kind) $order"
 
-"$peer" 'scr\prologue.txt' 100 > "$work/peer.txt" &
+"$peer" 'scr\prologue.txt' 60 > "$work/peer.txt" &
 peer_pid=$!
 for _ in $(seq 200); do grep -q ready "$work/peer.txt" 2> /dev/null && break; sleep 0.05; done
 grep -q ready "$work/peer.txt" || { echo "the peer did not start"; exit 1; }
+
+# Another game beside it, keeping its lock files in another runtime folder (as a run of another
+# session would): it must not take the block away from the peer and the game.
+mkdir -m 700 "$work/run2"
+cp -r "$demo_data" "$work/data2"
+XDG_RUNTIME_DIR="$work/run2" ZANTORIE_TEST_FRAMES=600 ZANTORIE_TEST_SHOTS="5:$work/bystander.bmp" \
+    "$zantorie" --data "$work/data2" --save-dir "$work/save2" > /dev/null 2>&1 &
+for _ in $(seq 400); do [ -s "$work/bystander.bmp" ] && break; sleep 0.05; done
+[ -s "$work/bystander.bmp" ] || { echo "the other game runs no frames"; exit 1; }
 
 # Clicks advance the text lines.
 for frame in $(seq 30 20 2000); do printf '%d move 400 300\n%d click left\n' "$frame" "$frame"; done > "$work/input.txt"

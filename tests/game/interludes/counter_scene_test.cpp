@@ -1,6 +1,6 @@
 // The episode counter: it counts one more episode and shows it as two digits, fades them in over
-// 40 frames without heeding the player, holds them for 300 frames unless a click cuts the hold
-// short, fades to black over 30 and hands back to the flow chart; counts from a damaged save never
+// 40 frames without heeding the player, holds them for 300 frames unless a click or the story's
+// skipping cuts the hold short, fades to black over 30 and hands back to the flow chart; counts from a damaged save never
 // index past the digit pictures.
 #include "game/interludes/counter_scene.h"
 
@@ -96,7 +96,9 @@ TEST_F(CounterSceneTest, TheDigitsFadeInHoldThreeHundredFramesAndFadeToBlack)
 
 TEST_F(CounterSceneTest, AClickInTheFadeInIsIgnoredAndInTheHoldCutsItShort)
 {
-    for (const Input& press : {Input{{400, 300}, true, false}, Input{{400, 300}, false, true}}) {
+    Input skipping;
+    skipping.skipping = true;
+    for (const Input& press : {Input{{400, 300}, true, false}, Input{{400, 300}, false, true}, skipping}) {
         m_Mode.m_SubScenes.clear();
         CCounterScene& scene = Enter(6);
         Frames(39, press);

@@ -16,6 +16,7 @@ struct Input {
     POINT pointer{-1, -1};
     bool decide = false;
     bool cancel = false;
+    bool skipping = false;
 };
 
 // A picture of its own size, filled with one colour.
@@ -41,6 +42,7 @@ protected:
     bool _IsCancelPressed() override { return m_Input.cancel; }
     POINT _GetPointer() override { return m_Input.pointer; }
     int _GetWheel() override { return 0; }
+    bool _IsSkipping() override { return m_Input.skipping; }
 };
 
 }  // namespace interlude_test

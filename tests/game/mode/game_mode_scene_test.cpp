@@ -6,6 +6,7 @@
 
 #include "../game_test_support.h"
 #include "adv/scene_manager.h"
+#include "game/content_tests.h"
 #include "game/flow/adv_command_kind.h"
 #include "game/game_main.h"
 #include "game/game_scene_factory.h"
@@ -390,6 +391,8 @@ namespace {
 TEST_F(GameModeTest, WithAnAnimationPackAScenarioIsTakenFromItsAnimatedFolderWhenThereIsOne)
 {
     m_Folders.PutData("pt\\anm_part", "pack");
+    // The pack's presence is asked once a run: forget what earlier tests of the run found.
+    ResetContentTests();
     m_Folders.PutData("scr_anm\\a.txt", Script(2, {{.kind = ADV_CMD_TEXT, .id = 2}}));
     m_Folders.PutData("scr\\a.txt", Script(2, {{.kind = ADV_CMD_TEXT, .id = 2}}));
     m_Folders.PutData("scr\\b.txt", Script(2, {{.kind = ADV_CMD_TEXT, .id = 2}}));

@@ -5,16 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "../game_test_support.h"
 #include "../recording_app.h"
 #include "adv/scene_manager.h"
+#include "adv/script_tool_link.h"
 #include "game/flow/adv_command_kind.h"
 #include "game/game_main.h"
 #include "game/game_scene_type.h"
 #include "game/interludes/choice_scene.h"
 #include "mode_test_support.h"
+#include "platform/kernel/system.h"
 #include "platform/user/input.h"
 #include "platform/user/window.h"
+#include "runtime/app_instance.h"
+#include "runtime/app_manager.h"
+#include "runtime/main_window.h"
 #include "tests/game/commands/command_fakes.h"
 
 namespace {
@@ -392,6 +399,30 @@ TEST_F(MessageSceneTest, AScriptThatDidNotLoadHandsBackAtOnce)
     EXPECT_EQ(Live().GetInt(cells::kScenarioPosition), 5);
 }
 
+TEST_F(MessageSceneTest, TheEndOfAReplayRangeRecordsThePendingSceneOrLeavesTheReplay)
+{
+    // In the story: the pending replay scene is recorded and the script runs on.
+    Play(2, Lines(3));
+    Frame();
+    Scene()->SetEndOfReplay(true);
+    Live().GetInt(cells::kReplayPending) = 1;
+    Live().GetInt(cells::kReplayCategory) = 2;
+    Live().GetInt(cells::kReplayItem) = 5;
+    Frames(2, {.left = true});
+    EXPECT_EQ(Line(), "line 2");
+    EXPECT_EQ(Live().GetInt(cells::kReplayPending), 0);
+    EXPECT_EQ(Live().GetInt(cells::kReplayCategory), 0);
+    EXPECT_EQ(Live().GetInt(cells::kReplayItem), 0);
+    EXPECT_EQ(m_Mode.m_SubScenes, std::vector<int>{GAMEMODE_SUB_MESSAGE});
+
+    // In a replay: back to the flow chart instead of running on.
+    Live().GetInt(cells::kReplayMode) = 1;
+    Frames(2, {.left = true});
+    EXPECT_EQ(m_Mode.m_SubScenes.back(), GAMEMODE_SUB_FLOW);
+    EXPECT_EQ(Live().GetInt(cells::kScenarioPosition), 3) << "the script did not run on";
+    EXPECT_EQ(Line(), "");
+}
+
 TEST_F(MessageSceneTest, ThePanelsButtonsFollowTheBacklogTheVoiceAndTheModes)
 {
     Play(2, {Text(2, 3, "voiced", "voice\\aoi_1.ogg"), Text(3, 0, "plain")});
@@ -647,6 +678,72 @@ TEST_F(MessageSceneGameTest, WhileAScreenTransitionRunsNothingSkips)
     EXPECT_FALSE(m_Mode->GetMessageScene()->IsSkipping());
     m_Keyboard.m_Held.insert(CMessageScene::ControlKey);
     EXPECT_FALSE(m_Mode->GetMessageScene()->IsSkipping());
+}
+
+// ---- tool mode: the script tool names one scenario; the game plays it and closes at its end ----
+
+// The command line the script tool starts the game with, set before the application instance.
+struct ToolCommandLine {
+    ToolCommandLine() { platform::SetCommandLine("zantorie SCRIPT_TOOL_EXECUTE"); }
+    ~ToolCommandLine() { platform::SetCommandLine(""); }
+};
+
+class ToolModeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CWindowParams params;
+        ASSERT_TRUE(m_Window.Create(params));
+        CAppManager::SetApp(&m_App);
+        game_test::PumpMessages();
+    }
+    void TearDown() override
+    {
+        CAppManager::RemoveApp(&m_App);
+        m_Window.Destroy();
+    }
+
+    game_test::GameFolders m_Folders;
+    ToolCommandLine m_CommandLine;
+    CAppInstance m_Instance{nullptr, nullptr, nullptr, 1};
+    CMainWindow m_Window;
+    game_test::RecordingApp m_App{&m_Window};
+};
+
+TEST_F(ToolModeTest, TheScenarioTheToolNamesPlaysAndItsEndClosesTheGame)
+{
+    m_Folders.PutData("scr\\tool.txt", mode_test::Script(2, {Text(2, 0, "tool line")}));
+    // The tool's side and the game's side of a block of the test's own.
+    const std::string name = "zt-tool-message-" + std::to_string(getpid());
+    CScriptToolHostInterface host(name.c_str());
+    ASSERT_TRUE(host.Lock());
+    host.SetStartMode(0);
+    host.SetScenarioPath("scr\\tool.txt");
+    host.Unlock();
+    CScriptToolLink link(name.c_str());
+    link.Attach();
+    ASSERT_TRUE(link.IsAttached());
+    {
+        CGameMain game;
+        CGameModeScene* mode = game.GetGameModeScene();
+        mode->SetToolLink(&link);
+        mode_test::CFakeMouse mouse;
+        mode_test::CFakeKeyboard keyboard;
+        mode->GetMessageScene()->SetInput(&mouse, &keyboard);
+        mode->Enter();
+        mode->Update();
+        EXPECT_EQ(mode->GetMessageWindow()->GetText(), "tool line");
+        ASSERT_TRUE(host.Lock());
+        EXPECT_EQ(host.GetScenarioCommandId(), 2) << "the game reports the command it runs";
+        host.Unlock();
+        EXPECT_EQ(m_App.m_ForcedCloses, 0);
+        mouse.m_Left = true;
+        for (int frame = 0; frame < 5 && m_App.m_ForcedCloses == 0; ++frame)
+            mode->Update();
+        EXPECT_EQ(m_App.m_ForcedCloses, 1) << "the end of the scenario closes the game";
+        EXPECT_NE(mode->GetSubSceneManager()->GetCurrentType(), GAMEMODE_SUB_FLOW);
+        mode->SetToolLink(nullptr);
+    }
 }
 
 }  // namespace

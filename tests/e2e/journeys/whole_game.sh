@@ -8,8 +8,9 @@
 # replay points, so play unlocks none).
 export ZANTORIE_LOG=1
 frames=7500
-choice1=$(shots_between 1570 1650 10) choice2=$(shots_between 2730 2830 10)
-shots="90 280 600 780 1240 1330 $choice1 2470 $choice2 3520 3640 3700 3960 4060 4480 4960 5160"
+counter1=$(shots_between 1516 1568 4) choice1=$(shots_between 1570 1650 10)
+counter2=$(shots_between 2628 2688 4) choice2=$(shots_between 2730 2830 10)
+shots="90 280 600 780 1240 1330 $counter1 $choice1 1940 2470 $counter2 $choice2 3520 3640 3700 3960 4060 4480 4960 5160"
 prepare()
 {
     with anime-part
@@ -31,10 +32,16 @@ check()
     # The save screen over the story: its save header, before and after the save.
     expect_match 1240 292 32 obj/d_001_000.bmp
     expect_match 1330 292 32 obj/d_001_000.bmp
+    # The counter, both times: day 01.
+    expect_match_in "$counter1" 300 274 obj/j_000_000.bmp --tolerance 24
+    expect_match_in "$counter1" 346 274 obj/j_000_001.bmp --tolerance 24
+    expect_match_in "$counter2" 300 274 obj/j_000_000.bmp --tolerance 24
     # The choice, both times: its two rows.
     expect_match_in "$choice1" 158 149 obj/h_003_000.bmp --min-alpha 200 --tolerance 24
     expect_match_in "$choice1" 158 187 obj/h_003_001.bmp --min-alpha 200 --tolerance 24
     expect_match_in "$choice2" 158 149 obj/h_003_000.bmp --min-alpha 200 --tolerance 24
+    # The credits: their frame over the noise.
+    expect_match 1940 0 0 obj/K_002_000.bmp --from 0 0 800 50
     # The load page from the title.
     expect_match 2470 292 32 obj/d_001_001.bmp
     # The CG gallery: the prologue's dusk, the river bank, the movie's still unlocked.

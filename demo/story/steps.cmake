@@ -24,6 +24,7 @@ _zt_story_script(scr/prologue.txt scr/prologue.txt)
 _zt_story_script(scr/side.txt scr/side.txt)
 _zt_story_script(scr/ending_a.txt scr/ending_a.txt)
 _zt_story_script(scr/ending_b.txt scr/ending_b.txt)
+_zt_story_script(scr/pause.txt scr/pause.txt)
 
 # The story's text window: the frame with its name plate, the panel's seven buttons and their
 # captions, and the message window's wait icon.

@@ -35,9 +35,10 @@ CFlowChartScene::JumpTo() flow file cfg\flow\side.txt at command 1, call depth 1
 CGameModeScene::LoadScenario() scenario scr\side.txt
 CFlowChartScene::JumpTo() flow file cfg\flow\0.txt at command 1, call depth 0
 CGameModeScene::LoadScenario() scenario scr\ending_b.txt
+CGameModeScene::LoadScenario() scenario scr\pause.txt
 CFlowChartScene::Update() the story has ended
 END
-head -7 "$work/story.txt" | diff "$work/expected.txt" - || { echo "the story did not play as written"; exit 1; }
+head -8 "$work/story.txt" | diff "$work/expected.txt" - || { echo "the story did not play as written"; exit 1; }
 for scenario in prologue side ending_b; do
   [ -s "$work/save/read/scr/$scenario.txt" ] || { echo "no read list for $scenario"; exit 1; }
 done

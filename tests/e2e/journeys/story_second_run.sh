@@ -60,15 +60,15 @@ expect_behind_noise()
 
 expected_trail()
 {
-    echo 'flow cfg\flow\0.txt: 2 3 4'
+    echo 'flow cfg\flow\0.txt: 2 3 18 4'
     echo "scenario scr\\prologue.txt: $(seq -s ' ' 2 26)"
-    echo 'flow cfg\flow\0.txt: 5 6 7 9'
-    echo 'flow cfg\flow\side.txt: 2'
+    echo 'flow cfg\flow\0.txt: 19 5 6 7 9'
+    echo 'flow cfg\flow\side.txt: 6 2'
     echo "scenario scr\\side.txt: $(seq -s ' ' 2 22)"
-    echo 'flow cfg\flow\side.txt: 3 4 5'
-    echo 'flow cfg\flow\0.txt: 2 10 11 12 13 14'
+    echo 'flow cfg\flow\side.txt: 7 3 4 5'
+    echo 'flow cfg\flow\0.txt: 2 10 11 12 13 20 14'
     echo "scenario scr\\ending_a.txt: $(seq -s ' ' 2 18)"
-    echo 'flow cfg\flow\0.txt: 15 16'
+    echo 'flow cfg\flow\0.txt: 21 15 16'
 }
 
 check()

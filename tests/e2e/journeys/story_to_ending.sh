@@ -21,15 +21,16 @@ shots="$prologue 780 $three $changed $side $counter $choice $ending"
 expected_trail()
 {
     cat <<'END'
-flow cfg\flow\0.txt: 2 3 4
+flow cfg\flow\0.txt: 2 3 18 4
 END
     echo "scenario scr\\prologue.txt: $(seq -s ' ' 2 26)"
-    echo 'flow cfg\flow\0.txt: 5 6 7 9'
-    echo 'flow cfg\flow\side.txt: 2'
+    echo 'flow cfg\flow\0.txt: 19 5 6 7 9'
+    echo 'flow cfg\flow\side.txt: 6 2'
     echo "scenario scr\\side.txt: $(seq -s ' ' 2 22)"
-    echo 'flow cfg\flow\side.txt: 3 4 5'
-    echo 'flow cfg\flow\0.txt: 2 10 11 12 13 17'
+    echo 'flow cfg\flow\side.txt: 7 3 4 5'
+    echo 'flow cfg\flow\0.txt: 2 10 11 12 13 22 17'
     echo "scenario scr\\ending_b.txt: $(seq -s ' ' 2 16)"
+    echo 'flow cfg\flow\0.txt: 23 24'
     echo end
 }
 

@@ -3,9 +3,8 @@
 # scene again, the saved slot loaded, the other choice and ending, the CG, replay and anime
 # galleries, a replay, the music room, the settings, and quit with the question.
 # The data folder has the partial animation pack (so the title offers the anime gallery). The save
-# folder holds only settings: the ending's skip allowed (an ending was once left; the credits run
-# for minutes otherwise) and the prologue's replay seen (the demo story's flow charts hold no
-# replay points, so play unlocks none).
+# folder holds only one setting: the ending's skip allowed (an ending was once left; the credits
+# run for minutes otherwise). The replays are unlocked by playing the story.
 export ZANTORIE_LOG=1
 frames=7500
 counter1=$(shots_between 1516 1568 4) choice1=$(shots_between 1570 1650 10)
@@ -16,7 +15,7 @@ prepare()
     with anime-part
     mkdir -p "$work/save"
     "$(dirname "$probe")/zt-store" set "$work/save/cfg.sav" 2000 100 1=1 2=1 3=1 4=1 6=80 7=100 8=100 \
-        9=100 10=100 11=100 12=100 13=100 17=1 50=1 || e2e_fail "cannot write the settings"
+        9=100 10=100 11=100 12=100 13=100 17=1 || e2e_fail "cannot write the settings"
 }
 check()
 {
@@ -53,7 +52,9 @@ check()
     # page and comes back to it.
     expect_match 3640 278 23 obj/e_000_001.bmp
     expect_match 3640 8 82 obj/small/bg/bg_002.bmp
-    expect_no_match 3640 168 82 obj/small/bg/bg_005.bmp
+    expect_match 3640 168 82 obj/small/bg/bg_005.bmp
+    expect_match 3640 328 82 obj/small/ev/ev_002.bmp
+    expect_match 3640 488 82 obj/small/bg/bg_003.bmp
     expect_no_match 3700 278 23 obj/e_000_001.bmp
     expect_match 3960 278 23 obj/e_000_001.bmp
     # The anime page: the first ending's movie unlocked.
@@ -75,7 +76,7 @@ check()
     echo "$trail"
     for stretch in "scenario scr\\prologue.txt: $(seq -s ' ' 2 26)" \
                    "scenario scr\\ending_a.txt: $(seq -s ' ' 2 18)" \
-                   'flow cfg\flow\0.txt: 2 10 11 12 13 14' 'flow cfg\flow\0.txt: 15 16' \
+                   'flow cfg\flow\0.txt: 2 10 11 12 13 20 14' 'flow cfg\flow\0.txt: 21 15 16' \
                    "scenario scr\\ending_b.txt: $(seq -s ' ' 2 16)"; do
         grep -qxF "$stretch" <<< "$trail" || e2e_fail "the story did not run: $stretch"
     done

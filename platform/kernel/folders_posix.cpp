@@ -399,6 +399,14 @@ public:
         return listing;
     }
 
+    // What was last read of the folder, without looking whether it is still current.
+    std::shared_ptr<const Listing> Peek(const std::string& folder)
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        auto it = m_Listings.find(folder);
+        return it == m_Listings.end() ? nullptr : it->second;
+    }
+
     void Forget(const std::string& folder)
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -468,10 +476,12 @@ bool HostNames(const Components& parts, std::vector<std::string>& names)
 // its folder; from the first name found neither way on, the rest is taken as given (it names
 // something that does not exist yet, or not at all). The lookup also tells what exists.
 //
-// The first name is looked up in the base folder's listing before any path is: most lookups of a
-// game miss (loose files are looked for before the archives that hold them), and the listing
-// answers a miss there for the one look at the folder that keeps it current. A name it has costs
-// one more look, at the whole path as found.
+// Most lookups of a game miss in the base folder (loose files are looked for before the archives
+// that hold them), and most of the rest are there as named. Which way a lookup goes is guessed
+// from what was last read of the base folder, and each way costs one look: a name the last
+// listing had exactly is looked at as a path, anything else in the base folder's listing, which
+// the one look at the folder keeps current. Only those looks decide what is found; the guess
+// only orders them.
 void ResolveBelow(const std::string& base, const std::vector<std::string>& names, HostLookup& lookup)
 {
     lookup.exists = false;
@@ -480,7 +490,12 @@ void ResolveBelow(const std::string& base, const std::vector<std::string>& names
     size_t i = 0;
     bool folderReadable = true;
     std::shared_ptr<const Listing> baseListing;
-    if (!names.empty()) baseListing = ListingCache::Get().Find(base);
+    if (!names.empty()) {
+        const std::shared_ptr<const Listing> seen = ListingCache::Get().Peek(base);
+        if (!seen || !std::binary_search(seen->names.begin(), seen->names.end(), names[0])) {
+            baseListing = ListingCache::Get().Find(base);
+        }
+    }
     if (baseListing) {
         const std::string* first = &names[0];
         if (!std::binary_search(baseListing->names.begin(), baseListing->names.end(), names[0])) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/disk_file.h"
@@ -84,6 +85,9 @@ struct Fixture {
         std::filesystem::last_write_time(root + "/game", past);
         platform::SetSaveFolder(root + "/saves");
         platform::SetDataFolder(root + "/game");
+        // Folder listings are trusted once their folder has not changed for two seconds (the
+        // coarsest file time stamps); installed game data has not, so wait as long.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     }
     ~Fixture() { std::filesystem::remove_all(root); }
 };

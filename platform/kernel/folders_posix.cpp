@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -341,8 +342,19 @@ std::int64_t Nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t
 
 // A listing is trusted again only when its folder's change time lies this far before the moment
 // it was read: time stamps come from a coarse clock, so a change in the same tick as the read
-// would keep the old time.
-constexpr std::int64_t kRacyListingNanoseconds = 100'000'000;
+// would keep the old time. Two seconds covers the coarsest stamps game data may sit on (FAT's
+// two-second, ext3's one-second ones), not only the few milliseconds of local Linux file systems.
+constexpr std::int64_t kRacyListingNanoseconds = 2'000'000'000;
+
+std::int64_t RealNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+std::atomic<std::int64_t (*)()> g_ListingClock {&RealNanoseconds};
+
 // More folders than this and the cache starts over (game data has a few dozen).
 constexpr size_t kMaxCachedListings = 1024;
 
@@ -387,6 +399,14 @@ public:
         return listing;
     }
 
+    // What was last read of the folder, without looking whether it is still current.
+    std::shared_ptr<const Listing> Peek(const std::string& folder)
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        auto it = m_Listings.find(folder);
+        return it == m_Listings.end() ? nullptr : it->second;
+    }
+
     void Forget(const std::string& folder)
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -403,10 +423,8 @@ private:
         listing->inode = st.st_ino;
         listing->modified = Nanoseconds(st.st_mtim);
         listing->changed = Nanoseconds(st.st_ctim);
-        timespec now {};
-        clock_gettime(CLOCK_REALTIME, &now);
         const std::int64_t newest = std::max(listing->modified, listing->changed);
-        listing->racy = Nanoseconds(now) - newest < kRacyListingNanoseconds;
+        listing->racy = g_ListingClock.load()() - newest < kRacyListingNanoseconds;
         while (const dirent* entry = readdir(dir)) {
             const std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
@@ -457,21 +475,58 @@ bool HostNames(const Components& parts, std::vector<std::string>& names)
 // so a name that is not there exactly is looked up, case-insensitively, in the cached listing of
 // its folder; from the first name found neither way on, the rest is taken as given (it names
 // something that does not exist yet, or not at all). The lookup also tells what exists.
+//
+// Most lookups of a game miss in the base folder (loose files are looked for before the archives
+// that hold them), and most of the rest are there as named. Which way a lookup goes is guessed
+// from what was last read of the base folder, and each way costs one look: a name the last
+// listing had exactly is looked at as a path, anything else in the base folder's listing, which
+// the one look at the folder keeps current. Only those looks decide what is found; the guess
+// only orders them.
 void ResolveBelow(const std::string& base, const std::vector<std::string>& names, HostLookup& lookup)
 {
     lookup.exists = false;
     lookup.folderExists = false;
     std::string current = base;
-    for (const std::string& name : names) AppendBelow(current, name);
-    // The common case: everything is there as named.
-    if (lstat(current.c_str(), &lookup.st) == 0) {
-        lookup.host = std::move(current);
-        lookup.exists = lookup.folderExists = true;
-        return;
-    }
-    current = base;
     size_t i = 0;
     bool folderReadable = true;
+    std::shared_ptr<const Listing> baseListing;
+    if (!names.empty()) {
+        const std::shared_ptr<const Listing> seen = ListingCache::Get().Peek(base);
+        if (!seen || !std::binary_search(seen->names.begin(), seen->names.end(), names[0])) {
+            baseListing = ListingCache::Get().Find(base);
+        }
+    }
+    if (baseListing) {
+        const std::string* first = &names[0];
+        if (!std::binary_search(baseListing->names.begin(), baseListing->names.end(), names[0])) {
+            auto it = baseListing->byFolded.find(FoldUtf8(names[0]));
+            first = it == baseListing->byFolded.end() ? nullptr : &it->second;
+        }
+        if (first == nullptr) {
+            lookup.folderExists = names.size() == 1;
+            for (const std::string& name : names) AppendBelow(current, name);
+            lookup.host = std::move(current);
+            return;
+        }
+        AppendBelow(current, *first);
+        std::string whole = current;
+        for (size_t k = 1; k < names.size(); ++k) AppendBelow(whole, names[k]);
+        if (lstat(whole.c_str(), &lookup.st) == 0) {
+            lookup.host = std::move(whole);
+            lookup.exists = lookup.folderExists = true;
+            return;
+        }
+        i = 1;
+    } else {
+        for (const std::string& name : names) AppendBelow(current, name);
+        // Everything there as named, or below a folder that cannot be listed.
+        if (lstat(current.c_str(), &lookup.st) == 0) {
+            lookup.host = std::move(current);
+            lookup.exists = lookup.folderExists = true;
+            return;
+        }
+        current = base;
+    }
     for (; i < names.size(); ++i) {
         const std::shared_ptr<const Listing> listing = ListingCache::Get().Find(current);
         if (!listing) {
@@ -777,6 +832,11 @@ bool ConfineGameDataPath(LPCSTR path, std::string& fullPath, bool* onCdRom)
     const bool cd = !folders->cdrom.empty() && !full.unc && FoldAscii(full.root[0]) == FoldAscii(kCdRomDrive);
     if (onCdRom) *onCdRom = cd;
     return cd || IsInside(full, folders->dataPath);
+}
+
+void SetListingClock(std::int64_t (*nowNanoseconds)())
+{
+    g_ListingClock.store(nowNanoseconds ? nowNanoseconds : &RealNanoseconds);
 }
 
 void ForgetFolderListing(const std::string& hostEntryPath)

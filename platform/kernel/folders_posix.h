@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/types.h"
@@ -22,5 +23,9 @@ struct HostLookup {
 bool LookUpHostPath(LPCSTR windowsPath, HostLookup& lookup, std::string* fullPath = nullptr);
 // The host path with every name as given, without looking at any file: what an open tries first.
 bool ToExactHostPath(LPCSTR windowsPath, std::string& hostPath);
+
+// The clock (nanoseconds since 1970) that tells whether a folder changed too recently for its
+// listing to be trusted; nullptr restores the real one. For tests.
+void SetListingClock(std::int64_t (*nowNanoseconds)());
 
 }  // namespace platform

@@ -256,7 +256,7 @@ protected:
     void SetUp() override
     {
         ConfigSceneTest::SetUp();
-        std::filesystem::create_directories(m_Root + "/data/bg");
+        std::filesystem::create_directories(m_Folders.Root() + "/data/bg");
         Cells("bg\\story.bmp", 1, 1, 800, 600, [](int, int) { return kStoryColour; });
         Put("cfg\\flow\\0.txt", mode_test::Script(2, {{.kind = ADV_CMD_SCRIPT_PLAY, .id = 2, .strings = {"scr\\a.txt"}}}));
         Put("scr\\a.txt", mode_test::Script(2, {{.kind = ADV_CMD_BG_LOAD, .id = 2, .next = 3, .strings = {"bg\\story.bmp"}},

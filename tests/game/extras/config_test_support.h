@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../game_test_support.h"
 #include "../recording_app.h"
 #include "adv/scene_manager.h"
 #include "game/content_tests.h"
@@ -100,13 +101,7 @@ class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zt-config-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Root = pattern;
-        std::filesystem::create_directories(m_Root + "/data/obj");
-        platform::SetCdRomFolder("");
-        platform::SetDataFolder(m_Root + "/data");
-        platform::SetSaveFolder(m_Root + "/save");
+        std::filesystem::create_directories(m_Folders.Root() + "/data/obj");
         ResetContentTests();
         CWindowParams params;
         params.m_Style |= WS_MAXIMIZEBOX;
@@ -119,24 +114,11 @@ protected:
         m_Game.reset();
         CAppManager::RemoveApp(&m_App);
         m_Window.Destroy();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
     }
 
     HWND Window() { return m_Window.GetHWnd(); }
-    std::string Host(std::string path) const
-    {
-        for (char& c : path)
-            if (c == '\\') c = '/';
-        return m_Root + "/data/" + path;
-    }
-    void Put(const std::string& path, const std::string& bytes) const
-    {
-        const std::string host = Host(path);
-        std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-        std::ofstream out(host, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    std::string Host(const std::string& path) const { return m_Folders.DataHost(path); }
+    void Put(const std::string& path, const std::string& bytes) const { m_Folders.PutData(path, bytes); }
     void Remove(const std::string& path) const { std::filesystem::remove(Host(path)); }
 
     // A picture of columns x rows cells, cell (c, r) of the colour colours(c, r).
@@ -276,7 +258,8 @@ protected:
 
     static constexpr int kPageFrames = 20;
 
-    std::string m_Root;
+    // The scratch data and save folders, made before and removed after everything else.
+    game_test::GameFolders m_Folders;
     CAppInstance m_Instance{nullptr, nullptr, const_cast<LPSTR>(""), 1};
     ConfigWindow m_Window;
     RecordingApp m_App{&m_Window};

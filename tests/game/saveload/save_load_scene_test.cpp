@@ -40,7 +40,7 @@ protected:
             Picture(name, 60, {Rgb(200, 0, 40), Rgb(200, 40, 40), Rgb(200, 80, 40), Rgb(200, 120, 40), Rgb(200, 160, 40)},
                     30);
     }
-    std::string SaveHost(const std::string& name) const { return m_Root + "/save/" + name; }
+    std::string SaveHost(const std::string& name) const { return m_Folders.Root() + "/save/" + name; }
     static std::string Bytes(const std::string& host)
     {
         std::ifstream in(host, std::ios::binary);
@@ -373,7 +373,7 @@ TEST_F(SaveLoadSceneTest, SpaceAndEnterNeitherDecideNorCancel)
 
 TEST_F(SaveLoadSceneTest, ADamagedSlotShowsEmptyAndItsFileOutlivesTheScreen)
 {
-    std::filesystem::create_directories(m_Root + "/save");
+    std::filesystem::create_directories(m_Folders.Root() + "/save");
     const std::string damaged = "not a slot file at all";
     {
         std::ofstream out(SaveHost("save03.sav"), std::ios::binary);

@@ -38,7 +38,7 @@ protected:
     std::set<std::string> TempFolder() const
     {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_Root + "/tmp"))
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folders.Root() + "/tmp"))
             names.insert(entry.path().filename().string());
         return names;
     }
@@ -78,7 +78,7 @@ TEST_F(OpeningMovieTest, ItPlaysFromAPrivateCopyThatIsGoneWhenTheMovieEnds)
     EXPECT_TRUE(scene->GetMovie()->IsPlaying());
     const std::set<std::string> copies = TempFolder();
     ASSERT_EQ(copies.size(), 1u);
-    const std::string copy = m_Root + "/tmp/" + *copies.begin();
+    const std::string copy = m_Folders.Root() + "/tmp/" + *copies.begin();
     EXPECT_EQ(movie_fixtures::ReadBytes(copy), movie_fixtures::ReadBytes(Host("mv.dat")));
     ExpectUsersFileUntouched();
 
@@ -140,7 +140,7 @@ TEST_F(OpeningMovieTest, PrivateFilesAreNewFilesOfTheirOwnInTheTemporaryFolder)
     CloseHandle(b);
 
     // Without a usable temporary folder nothing is made, and the current folder is not used instead.
-    setenv("TMPDIR", (m_Root + "/no such folder").c_str(), 1);
+    setenv("TMPDIR", (m_Folders.Root() + "/no such folder").c_str(), 1);
     std::string none;
     HANDLE c = INVALID_HANDLE_VALUE;
     EXPECT_FALSE(COpeningMovieScene::CreatePrivateTempFile(none, c));

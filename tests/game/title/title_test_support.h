@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../game_test_support.h"
 #include "../recording_app.h"
 #include "adv/scene_manager.h"
 #include "game/content_tests.h"
@@ -53,17 +54,10 @@ class TitleSideTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zt-title-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Root = pattern;
-        std::filesystem::create_directories(m_Root + "/data");
-        std::filesystem::create_directories(m_Root + "/tmp");
-        platform::SetCdRomFolder("");
-        platform::SetDataFolder(m_Root + "/data");
-        platform::SetSaveFolder(m_Root + "/save");
+        std::filesystem::create_directories(m_Folders.Root() + "/tmp");
         m_OldTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
         m_HadTmp = getenv("TMPDIR") != nullptr;
-        setenv("TMPDIR", (m_Root + "/tmp").c_str(), 1);
+        setenv("TMPDIR", (m_Folders.Root() + "/tmp").c_str(), 1);
         ResetContentTests();
 
         CWindowParams params;
@@ -82,24 +76,11 @@ protected:
         } else {
             unsetenv("TMPDIR");
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
     }
 
     HWND Window() { return m_Window.GetHWnd(); }
-    std::string Host(std::string path) const
-    {
-        for (char& c : path)
-            if (c == '\\') c = '/';
-        return m_Root + "/data/" + path;
-    }
-    void Put(const std::string& path, const std::string& bytes) const
-    {
-        const std::string host = Host(path);
-        std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-        std::ofstream out(host, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    std::string Host(const std::string& path) const { return m_Folders.DataHost(path); }
+    void Put(const std::string& path, const std::string& bytes) const { m_Folders.PutData(path, bytes); }
     void Remove(const std::string& path) const { std::filesystem::remove(Host(path)); }
 
     // A picture of rows of colours (one colour a band of rowHeight lines), saved as a 24-bit BMP.
@@ -213,7 +194,8 @@ protected:
         platform::test::InjectKey(Window(), key, false);
     }
 
-    std::string m_Root;
+    // The scratch data and save folders, made before and removed after everything else.
+    game_test::GameFolders m_Folders;
     std::string m_OldTmp;
     bool m_HadTmp = false;
     CAppInstance m_Instance{nullptr, nullptr, const_cast<LPSTR>(""), 1};

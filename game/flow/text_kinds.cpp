@@ -15,7 +15,6 @@
 namespace {
 
 constexpr unsigned kDefaultFramesPerSecond = 60;
-constexpr int kWindowShownCell = 159;
 
 }  // namespace
 
@@ -32,7 +31,7 @@ int CTextTranslator::_Run(CAdvCommand* command)
     CMessageWindow* window = m_Owner->GetMessageWindow();
     window->Show(name, text);
     window->StartShow();
-    m_Owner->GetLiveStore()->GetInt(kWindowShownCell) = 1;
+    m_Owner->GetLiveStore()->GetInt(story_cells::kWindowShown) = 1;
 
     if (!command->GetString(2).empty()) {
         const std::string voice = command->GetString(2);
@@ -66,7 +65,7 @@ int CWindowTranslator::_Run(CAdvCommand*)
         m_Owner->GetTextWindowPanel()->Show();
     else
         m_Owner->GetTextWindowPanel()->Hide();
-    m_Owner->GetLiveStore()->GetInt(kWindowShownCell) = m_Show ? 1 : 0;
+    m_Owner->GetLiveStore()->GetInt(story_cells::kWindowShown) = m_Show ? 1 : 0;
     return ADVRESULT_NEXT;
 }
 

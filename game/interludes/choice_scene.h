@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/interludes/interlude_scene.h"
+#include "game/mode/story_cells.h"
 #include "game/selector/selector.h"
 #include "game/story/text_window_panel.h"
 #include "graphics/compose/render_list.h"
@@ -52,8 +53,8 @@ public:
     static constexpr int kRowHeight = 38;
     // Where a choice that may not be taken keeps its place in the list.
     static constexpr int kNowhere = -5000;
-    static constexpr int kWindowShownCell = 159;
-    static constexpr int kAutoModeCell = 149, kSkipModeCell = 148;
+    static constexpr int kWindowShownCell = story_cells::kWindowShown;
+    static constexpr int kAutoModeCell = story_cells::kAutoMode, kSkipModeCell = story_cells::kSkipMode;
     static constexpr int kWheelStepLimit = 5;
 
     explicit CChoiceScene(CGameModeScene* owner);

@@ -16,6 +16,7 @@
 #include "adv/adv_command.h"
 #include "adv/scene.h"
 #include "game/flow/translator_tables.h"
+#include "game/mode/story_cells.h"
 #include "game/stage/stage_host.h"
 #include "game/store/read_list.h"
 #include "game/store/save_store.h"
@@ -39,31 +40,6 @@ enum GameModeSubScene {
     GAMEMODE_SUB_COUNTER = 4,
     GAMEMODE_SUB_ENDING = 5,
 };
-
-// The live store's cells of the story mode.
-namespace story_cells {
-inline constexpr int kFlowFile = 0;          // string: the current flow file
-inline constexpr int kScenarioFile = 1;      // string: the current scenario file
-inline constexpr int kChoiceText = 40;       // strings 40-44: the offered choices
-inline constexpr int kVariableBase = 50;     // ints 50 + n: VAR[n] (flags FLG[n] are ints n)
-inline constexpr int kChosenIndex = 60;
-inline constexpr int kReturnFile = 80;       // strings 80 + d: the file to return to from level d + 1
-inline constexpr int kQuake = 109;           // kind in the low 16 bits, bit 16 while quaking
-inline constexpr int kFlowPosition = 140;
-inline constexpr int kScenarioPosition = 141;
-inline constexpr int kCallDepth = 142;
-inline constexpr int kChoiceCount = 144;
-inline constexpr int kSubScene = 145;
-inline constexpr int kReplayMode = 147;
-inline constexpr int kLoadedFromSave = 150;
-inline constexpr int kChoiceCommand = 157;
-inline constexpr int kSecondRoute = 190;
-inline constexpr int kReplayPending = 192;   // then 193 category, 194 item
-inline constexpr int kReplayCategory = 193;
-inline constexpr int kReplayItem = 194;
-inline constexpr int kReplayTargetCategory = 18;  // settings items set by the gallery
-inline constexpr int kReplayTargetItem = 19;
-}  // namespace story_cells
 
 class CGameModeScene;
 

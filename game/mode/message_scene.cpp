@@ -65,7 +65,7 @@ IKeyboard* CMessageScene::_Keyboard() const
     return game != nullptr ? game->GetKeyboard() : nullptr;
 }
 
-bool CMessageScene::_IsDecidePressed()
+bool CMessageScene::_IsInputPressed(bool cancel)
 {
     IMouse* mouse = _Mouse();
     IKeyboard* keyboard = _Keyboard();
@@ -73,19 +73,13 @@ bool CMessageScene::_IsDecidePressed()
         return false;
     CGameMain* game = _Game();
     const int scene = game != nullptr ? game->GetCurrentSceneType() : GAMESCENE_GAME_MODE;
-    return IsDecideInput(*mouse, *keyboard, scene, INPUT_PRESSED);
+    return cancel ? IsCancelInput(*mouse, *keyboard, scene, INPUT_PRESSED)
+                  : IsDecideInput(*mouse, *keyboard, scene, INPUT_PRESSED);
 }
 
-bool CMessageScene::_IsCancelPressed()
-{
-    IMouse* mouse = _Mouse();
-    IKeyboard* keyboard = _Keyboard();
-    if (mouse == nullptr || keyboard == nullptr)
-        return false;
-    CGameMain* game = _Game();
-    const int scene = game != nullptr ? game->GetCurrentSceneType() : GAMESCENE_GAME_MODE;
-    return IsCancelInput(*mouse, *keyboard, scene, INPUT_PRESSED);
-}
+bool CMessageScene::_IsDecidePressed() { return _IsInputPressed(false); }
+
+bool CMessageScene::_IsCancelPressed() { return _IsInputPressed(true); }
 
 int CMessageScene::_GetWheel()
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "adv/scene.h"
+#include "game/mode/story_cells.h"
 #include "game/stage/quake_layer.h"
 #include "game/story/text_window_panel.h"
 #include "graphics/compose/render_list.h"
@@ -37,9 +38,9 @@ private:
 class CMessageScene : public CScene {
 public:
     // The live store's cells of the scene.
-    static constexpr int SkipModeCell = 148;
-    static constexpr int AutoModeCell = 149;
-    static constexpr int WindowShownCell = 159;
+    static constexpr int SkipModeCell = story_cells::kSkipMode;
+    static constexpr int AutoModeCell = story_cells::kAutoMode;
+    static constexpr int WindowShownCell = story_cells::kWindowShown;
     static constexpr int VoiceChannel = 20;
     static constexpr int ControlKey = 17;
     // The panel's buttons whose state the scene keeps.
@@ -108,6 +109,8 @@ private:
     CGameMain* _Game() const;
     IMouse* _Mouse() const;
     IKeyboard* _Keyboard() const;
+    // Decide and cancel as the game main object reads them, on this scene's mouse and keyboard.
+    bool _IsInputPressed(bool cancel);
     bool _IsDecidePressed();
     bool _IsCancelPressed();
     int _GetWheel();

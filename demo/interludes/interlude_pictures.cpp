@@ -103,11 +103,16 @@ CCanvas Credit(int width, int height, const char* role, const char* name)
     roleSpec.weight = 400;
     roleSpec.color = 0xB8C8F0;
     roleSpec.shadowOffset = 1;
+    // A dark edge keeps the lines readable over the ending's noise.
+    roleSpec.outline = 1;
+    roleSpec.outlineColor = 0x0A0E18;
     CTextSpec nameSpec;
     nameSpec.size = height >= 48 ? 24 : 18;
     nameSpec.color = 0xFFFFFF;
     nameSpec.colorBottom = 0xFFE0A8;
     nameSpec.shadowOffset = 1;
+    nameSpec.outline = 2;
+    nameSpec.outlineColor = 0x0A0E18;
     if (height >= 48) {
         const CCanvas r = RenderText(role, roleSpec);
         const CCanvas n = RenderText(name, nameSpec);
